@@ -1,0 +1,125 @@
+#include "BlockSocket.h"
+
+#include "ByteOrder.h"
+
+#include <charconv>
+#include <utility>
+
+namespace {
+
+// The values of AF_INET, SOCK_DGRAM and IPPROTO_UDP, which POSIX systems and Windows share.
+constexpr int AddressFamilyIPv4 = 2;
+constexpr int DatagramSocket = 2;
+constexpr int ProtocolUDP = 17;
+
+constexpr std::uint32_t AllOnesAddress = 0xFFFFFFFFu;
+
+TSocketLibraryLoader CurrentLoader = &LoadSocketLibrary;
+
+} // namespace
+
+TSocketLibraryLoader SetSocketLibraryLoader(TSocketLibraryLoader loader)
+{
+    return std::exchange(CurrentLoader, loader);
+}
+
+ESocketError::ESocketError(const std::string& message, int errorCode)
+    : std::runtime_error(message), FErrorCode(errorCode)
+{
+}
+
+TBlockSocket::TBlockSocket() : FLibrary(CurrentLoader())
+{
+    if (!FLibrary)
+        throw ESocketError("Error loading Winsock DLL!", 0);
+}
+
+TBlockSocket::~TBlockSocket()
+{
+    if (FSocket != TSocketLibrary::InvalidHandle)
+        FLibrary->CloseSocket(FSocket);
+}
+
+void TBlockSocket::Check(bool succeeded)
+{
+    FLastError = succeeded ? 0 : FLibrary->LastError();
+}
+
+void TBlockSocket::CreateSocket()
+{
+    if (FSocket != TSocketLibrary::InvalidHandle)
+        FLibrary->CloseSocket(FSocket);
+    FSocket = FLibrary->OpenSocket(AddressFamilyIPv4, SocketType(), SocketProtocol());
+    Check(FSocket != TSocketLibrary::InvalidHandle);
+}
+
+std::uint16_t TBlockSocket::ResolvePort(const std::string& service)
+{
+    if (const auto protocol = FLibrary->ProtocolName(SocketProtocol()))
+        if (const auto port = FLibrary->ServicePort(service, *protocol))
+            return *port;
+
+    // Not a known service: a port number, or 0 when the text is not one.
+    unsigned number = 0;
+    const char* end = service.data() + service.size();
+    const auto [last, error] = std::from_chars(service.data(), end, number);
+    if (error != std::errc() || last != end || number > 0xFFFF)
+        number = 0;
+    return HostToNet16(static_cast<std::uint16_t>(number));
+}
+
+std::uint32_t TBlockSocket::ResolveAddress(const std::string& host)
+{
+    // Taken as it stands: a parser could not tell this address from its own failure value.
+    if (host == "255.255.255.255")
+        return AllOnesAddress;
+    if (const auto address = FLibrary->ParseAddress(host))
+        return *address;
+    if (const auto address = FLibrary->LookUpHost(host))
+        return *address;
+    return AllOnesAddress;
+}
+
+void TBlockSocket::Connect(const std::string& host, const std::string& service)
+{
+    const std::uint16_t port = ResolvePort(service);
+    const std::uint32_t address = ResolveAddress(host);
+    Check(FLibrary->Connect(FSocket, address, port));
+}
+
+int TBlockSocket::SendBuffer(const void* data, int count)
+{
+    const int sent = FLibrary->Send(FSocket, data, count);
+    Check(sent >= 0);
+    return sent;
+}
+
+bool TBlockSocket::CanRead(int timeoutMs)
+{
+    const int ready = FLibrary->WaitReadable(FSocket, timeoutMs);
+    Check(ready >= 0);
+    return ready > 0;
+}
+
+int TBlockSocket::WaitingData()
+{
+    const auto waiting = FLibrary->BytesWaiting(FSocket);
+    Check(waiting.has_value());
+    return waiting.value_or(-1);
+}
+
+int TBlockSocket::RecvBuffer(void* buffer, int count)
+{
+    const int received = FLibrary->Receive(FSocket, buffer, count);
+    Check(received >= 0);
+    return received;
+}
+
+int TUDPBlockSocket::SocketType() const
+{
+    return DatagramSocket;
+}
+int TUDPBlockSocket::SocketProtocol() const
+{
+    return ProtocolUDP;
+}

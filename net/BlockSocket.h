@@ -1,0 +1,70 @@
+#pragma once
+
+#include "SocketLibrary.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// The one error that the socket classes raise: the socket library could not be loaded.
+// Everything that goes wrong afterwards is recorded on the socket instead (LastError).
+class ESocketError : public std::runtime_error {
+public:
+    ESocketError(const std::string& message, int errorCode);
+    int ErrorCode() const { return FErrorCode; }
+
+private:
+    int FErrorCode;
+};
+
+// A blocking IPv4 socket over the platform's socket library. It owns the library for its
+// whole life and the operating-system socket from CreateSocket on. No operation raises:
+// a failure is recorded in LastError and shows in the result.
+class TBlockSocket {
+public:
+    // Loads the socket library; raises ESocketError("Error loading Winsock DLL!", 0) when
+    // it cannot, without calling into it.
+    TBlockSocket();
+    TBlockSocket(const TBlockSocket&) = delete;
+    TBlockSocket& operator=(const TBlockSocket&) = delete;
+    // Closes the operating-system socket, then releases the library.
+    virtual ~TBlockSocket();
+
+    // Opens the operating-system socket of the kind the subclass names.
+    void CreateSocket();
+
+    // Makes (host, service) the socket's fixed peer. The port comes from the service
+    // database under the name of the socket's protocol, or from the service text read as
+    // a decimal number; "255.255.255.255" is the broadcast address as it stands, other
+    // hosts are dotted addresses or looked up, all ones when nothing is found.
+    void Connect(const std::string& host, const std::string& service);
+    // Sends one datagram; returns the bytes sent, or -1.
+    int SendBuffer(const void* data, int count);
+    // True when data (or an error) is waiting before timeoutMs ends; -1 waits without limit.
+    bool CanRead(int timeoutMs);
+    // Bytes pending for reading (FIONREAD); -1 when the query fails.
+    int WaitingData();
+    // Reads at most count bytes of the next datagram; returns the bytes delivered, or -1.
+    int RecvBuffer(void* buffer, int count);
+
+    int LastError() const { return FLastError; }
+
+protected:
+    virtual int SocketType() const = 0;
+    virtual int SocketProtocol() const = 0;
+
+private:
+    std::uint16_t ResolvePort(const std::string& service);
+    std::uint32_t ResolveAddress(const std::string& host);
+    void Check(bool succeeded);
+
+    std::unique_ptr<TSocketLibrary> FLibrary;
+    TSocketLibrary::THandle FSocket = TSocketLibrary::InvalidHandle;
+    int FLastError = 0;
+};
+
+class TUDPBlockSocket : public TBlockSocket {
+protected:
+    int SocketType() const override;
+    int SocketProtocol() const override;
+};

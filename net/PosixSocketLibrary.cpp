@@ -1,0 +1,150 @@
+// The socket library on POSIX systems: the C library's sockets, always present.
+
+#include "SocketLibrary.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+class TPosixSocketLibrary final : public TSocketLibrary {
+public:
+    THandle OpenSocket(int family, int type, int protocol) override
+    {
+        const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
+        Remember(fd >= 0);
+        return fd >= 0 ? fd : InvalidHandle;
+    }
+
+    void CloseSocket(THandle socket) override { Remember(::close(Fd(socket)) == 0); }
+
+    std::optional<std::string> ProtocolName(int number) override
+    {
+        protoent entry{};
+        protoent* found = nullptr;
+        char buffer[1024];
+        if (::getprotobynumber_r(number, &entry, buffer, sizeof buffer, &found) != 0 || !found)
+            return std::nullopt;
+        return std::string(found->p_name);
+    }
+
+    std::optional<std::uint16_t> ServicePort(const std::string& service, const std::string& protocol) override
+    {
+        servent entry{};
+        servent* found = nullptr;
+        char buffer[1024];
+        if (::getservbyname_r(service.c_str(), protocol.c_str(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
+            return std::nullopt;
+        return static_cast<std::uint16_t>(found->s_port);
+    }
+
+    std::optional<std::uint32_t> ParseAddress(const std::string& text) override
+    {
+        in_addr address{};
+        if (::inet_pton(AF_INET, text.c_str(), &address) != 1)
+            return std::nullopt;
+        return address.s_addr;
+    }
+
+    std::optional<std::uint32_t> LookUpHost(const std::string& name) override
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_DGRAM;
+        addrinfo* list = nullptr;
+        if (::getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0 || !list)
+            return std::nullopt;
+        std::uint32_t address = 0;
+        std::memcpy(&address, &reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr, sizeof address);
+        ::freeaddrinfo(list);
+        return address;
+    }
+
+    bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) override
+    {
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = port;
+        peer.sin_addr.s_addr = address;
+        return Remember(::connect(Fd(socket), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0);
+    }
+
+    int Send(THandle socket, const void* data, int count) override
+    {
+        const auto sent = ::send(Fd(socket), data, static_cast<std::size_t>(count), MSG_NOSIGNAL);
+        Remember(sent >= 0);
+        return static_cast<int>(sent);
+    }
+
+    int WaitReadable(THandle socket, int timeoutMs) override
+    {
+        // poll() would silently skip a negative descriptor and sleep out the whole time;
+        // without a socket the wait fails at once, as select() does elsewhere.
+        if (socket < 0) {
+            FError = EBADF;
+            return -1;
+        }
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        pollfd entry{Fd(socket), POLLIN, 0};
+        for (;;) {
+            int wait = timeoutMs;
+            if (timeoutMs >= 0) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+                wait = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+            }
+            const int ready = ::poll(&entry, 1, wait);
+            // A signal cuts the wait short; go on waiting for what is left of it.
+            if (ready < 0 && errno == EINTR)
+                continue;
+            Remember(ready >= 0);
+            return ready < 0 ? -1 : (ready > 0 ? 1 : 0);
+        }
+    }
+
+    std::optional<int> BytesWaiting(THandle socket) override
+    {
+        int count = 0;
+        if (!Remember(::ioctl(Fd(socket), FIONREAD, &count) == 0))
+            return std::nullopt;
+        return count;
+    }
+
+    int Receive(THandle socket, void* buffer, int count) override
+    {
+        const auto received = ::recv(Fd(socket), buffer, static_cast<std::size_t>(count), 0);
+        Remember(received >= 0);
+        return static_cast<int>(received);
+    }
+
+    int LastError() const override { return FError; }
+
+private:
+    static int Fd(THandle socket) { return static_cast<int>(socket); }
+
+    bool Remember(bool succeeded)
+    {
+        if (!succeeded)
+            FError = errno;
+        return succeeded;
+    }
+
+    int FError = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TSocketLibrary> LoadSocketLibrary()
+{
+    return std::make_unique<TPosixSocketLibrary>();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The operating system's sockets, as far as the socket classes use them. Each platform
+// has one implementation (PosixSocketLibrary.cpp, WinsockSocketLibrary.cpp); the socket
+// classes never call the system themselves, so this is the whole platform seam.
+//
+// Addresses and ports are IPv4 values in network byte order. Calls that can fail return
+// false or an empty optional; LastError() then tells the system's error code.
+class TSocketLibrary {
+public:
+    using THandle = std::intptr_t;
+    static constexpr THandle InvalidHandle = -1;
+
+    TSocketLibrary() = default;
+    TSocketLibrary(const TSocketLibrary&) = delete;
+    TSocketLibrary& operator=(const TSocketLibrary&) = delete;
+    // Releases the library (on Windows: WSACleanup and unloading the DLL).
+    virtual ~TSocketLibrary() = default;
+
+    virtual THandle OpenSocket(int family, int type, int protocol) = 0;
+    virtual void CloseSocket(THandle socket) = 0;
+
+    // Protocol database: the name of a protocol number ("udp" for 17).
+    virtual std::optional<std::string> ProtocolName(int number) = 0;
+    // Service database: the port of a named service over a named protocol.
+    virtual std::optional<std::uint16_t> ServicePort(const std::string& service, const std::string& protocol) = 0;
+    // A dotted IPv4 address, parsed without any lookup.
+    virtual std::optional<std::uint32_t> ParseAddress(const std::string& text) = 0;
+    // The first IPv4 address of a host name.
+    virtual std::optional<std::uint32_t> LookUpHost(const std::string& name) = 0;
+
+    virtual bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) = 0;
+    // Bytes sent, or -1.
+    virtual int Send(THandle socket, const void* data, int count) = 0;
+    // 1 readable, 0 timed out, -1 failed; timeoutMs -1 waits without limit.
+    virtual int WaitReadable(THandle socket, int timeoutMs) = 0;
+    // What FIONREAD reports for the socket.
+    virtual std::optional<int> BytesWaiting(THandle socket) = 0;
+    // Bytes of the next datagram delivered (at most count), or -1.
+    virtual int Receive(THandle socket, void* buffer, int count) = 0;
+
+    virtual int LastError() const = 0;
+};
+
+// Loads and starts the platform's socket library; an empty pointer when it cannot be loaded.
+using TSocketLibraryLoader = std::unique_ptr<TSocketLibrary> (*)();
+
+// The platform's own loader.
+std::unique_ptr<TSocketLibrary> LoadSocketLibrary();
+
+// The loader that new sockets use; tests put a failing one in place to prove the
+// "library missing" path. Returns the loader it replaces.
+TSocketLibraryLoader SetSocketLibraryLoader(TSocketLibraryLoader loader);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "BlockSocket.h"
+#include "DayTime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// The 48-byte NTP message (RFC 2030, NTP version 3 layout) exactly as it travels: every
+// multi-byte field stays in network byte order until it is converted.
+struct TNtpPacket {
+    std::uint8_t LiVnMode = 0; // leap indicator (bits 7-6), version (5-3), mode (2-0)
+    std::uint8_t Stratum = 0;
+    std::int8_t Poll = 0;
+    std::int8_t Precision = 0;
+    std::uint32_t RootDelay = 0;
+    std::uint32_t RootDispersion = 0;
+    std::uint32_t ReferenceId = 0;
+    std::uint32_t ReferenceSeconds = 0;
+    std::uint32_t ReferenceFraction = 0;
+    std::uint32_t OriginateSeconds = 0;
+    std::uint32_t OriginateFraction = 0;
+    std::uint32_t ReceiveSeconds = 0;
+    std::uint32_t ReceiveFraction = 0;
+    std::uint32_t TransmitSeconds = 0;
+    std::uint32_t TransmitFraction = 0;
+};
+
+static_assert(sizeof(TNtpPacket) == 48);
+static_assert(offsetof(TNtpPacket, Stratum) == 1);
+static_assert(offsetof(TNtpPacket, Poll) == 2);
+static_assert(offsetof(TNtpPacket, Precision) == 3);
+static_assert(offsetof(TNtpPacket, RootDelay) == 4);
+static_assert(offsetof(TNtpPacket, RootDispersion) == 8);
+static_assert(offsetof(TNtpPacket, ReferenceId) == 12);
+static_assert(offsetof(TNtpPacket, ReferenceSeconds) == 16);
+static_assert(offsetof(TNtpPacket, OriginateSeconds) == 24);
+static_assert(offsetof(TNtpPacket, ReceiveSeconds) == 32);
+static_assert(offsetof(TNtpPacket, TransmitSeconds) == 40);
+static_assert(offsetof(TNtpPacket, TransmitFraction) == 44);
+
+// Byte 0 of every request: leap indicator 0, version 3, mode 3 (client).
+inline constexpr std::uint8_t ClientRequestHeader = 0x1B;
+
+// The request: the client header and, as transmit timestamp, the 8 bytes of `nonce` that
+// the server must echo as the reply's originate timestamp. Everything else is zero.
+TNtpPacket BuildRequest(std::uint64_t nonce);
+
+// Checks a received datagram against the request it answers. On acceptance, copies its
+// first 48 bytes into `reply` and returns true; otherwise leaves `reply` alone.
+bool AcceptReply(const TNtpPacket& request, std::span<const std::uint8_t> datagram, TNtpPacket& reply);
+
+// An NTP timestamp (both words in network order, as in the packet) as a UTC TDayTime with
+// whole milliseconds; the fraction below a millisecond is dropped, never rounded.
+TDayTime TimestampToDayTime(std::uint32_t seconds, std::uint32_t fraction);
+
+// One SNTP client: each RequestTime performs one request/reply exchange over its own UDP
+// socket, which lives as long as the object.
+class TSNTPSend {
+public:
+    // Raises ESocketError when the socket library cannot be loaded.
+    TSNTPSend();
+
+    // Asks ServerHost for the time: one request, one wait of at most TimeoutMs. True when a
+    // reply was accepted; Reply and ServerTime then hold it, otherwise they are unchanged.
+    bool RequestTime();
+
+    std::unique_ptr<TUDPBlockSocket> Socket;
+    std::vector<std::uint8_t> ReceiveBuffer;
+    int TimeoutMs = 5000;
+    std::string ServerHost = "localhost";
+    // The service (or port number) asked on ServerHost.
+    std::string ServerPort = "ntp";
+    TNtpPacket Reply;
+    TDayTime ServerTime = 0.0;
+
+private:
+    void DrainQueuedDatagrams();
+};

@@ -1,0 +1,36 @@
+// sntp-query HOST [PORT]: one SNTP exchange, printed as the server's UTC time.
+// For scripts and benchmarks; the window program takes no arguments.
+
+#include "SNTPsend.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: sntp-query HOST [PORT]\n");
+        return 2;
+    }
+    try {
+        TSNTPSend client;
+        client.ServerHost = argv[1];
+        if (argc == 3)
+            client.ServerPort = argv[2];
+        if (!client.RequestTime()) {
+            std::fprintf(stderr, "sntp-query: no usable answer from %s\n", argv[1]);
+            return 1;
+        }
+        TDayTimeParts t;
+        if (!DecodeDayTime(client.ServerTime, t)) {
+            std::fprintf(stderr, "sntp-query: the server's time is out of range\n");
+            return 1;
+        }
+        std::printf("%04d-%02d-%02d %02d:%02d:%02d.%03d\n", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second,
+                    t.Millisecond);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sntp-query: %s\n", error.what());
+        return 1;
+    }
+}
