@@ -5,3 +5,18 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${NTPCLOCK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 include(GoogleTest)
+
+set(NTPCLOCK_CHRONYD "" CACHE FILEPATH "chronyd binary for the tests against a real NTP server")
+
+# Registers a GoogleTest program with CTest. Its PrivateNetwork.* tests need a network
+# namespace of their own, so on POSIX systems the program also runs once more through
+# scripts/in-netns.sh for them (they skip themselves elsewhere).
+function(ntpclock_add_tests target)
+  set(environment "NTPCLOCK_CHRONYD=${NTPCLOCK_CHRONYD}" ${ARGN})
+  gtest_discover_tests(${target} NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${environment}")
+  if(NOT WIN32)
+    add_test(NAME ${target}.PrivateNetwork
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/in-netns.sh $<TARGET_FILE:${target}> --gtest_filter=PrivateNetwork.*)
+    set_tests_properties(${target}.PrivateNetwork PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+endfunction()

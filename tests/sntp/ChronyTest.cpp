@@ -1,0 +1,93 @@
+// The client against a real NTP server: chronyd on loopback, and in a private network
+// namespace on the real "ntp" port.
+
+#include "ChronyServer.h"
+#include "LoopbackResponder.h"
+#include "SNTPsend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+TDayTime MachineClock()
+{
+    const auto sinceUnixEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const double ms = std::chrono::duration<double, std::milli>(sinceUnixEpoch).count();
+    return ms / 86'400'000.0 + 25'569.0; // 1970-01-01 is day 25569
+}
+
+// Set by scripts/in-netns.sh, which runs the test in a namespace of its own with only
+// loopback up: there the test may take port 123 and no name lookup can leave the machine.
+bool InPrivateNetwork()
+{
+    const char* flag = std::getenv("NTPCLOCK_PRIVATE_NET");
+    return flag && std::string(flag) == "1";
+}
+
+#define SKIP_WITHOUT_CHRONYD()                                                                                         \
+    if (TChronyServer::Binary().empty())                                                                               \
+    GTEST_SKIP() << "NTPCLOCK_CHRONYD names no chronyd (scripts/test.sh sets it)"
+
+#define SKIP_OUTSIDE_PRIVATE_NETWORK()                                                                                 \
+    if (!InPrivateNetwork())                                                                                           \
+    GTEST_SKIP() << "needs a private network namespace (run as root through scripts/in-netns.sh)"
+
+TEST(Chrony, SynchronisedServerGivesTheMachineTime)
+{
+    SKIP_WITHOUT_CHRONYD();
+    const std::uint16_t port = FreeUdpPort();
+    TChronyServer server(port, true);
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = std::to_string(port);
+    ASSERT_TRUE(client.RequestTime());
+    EXPECT_LT(std::abs(client.ServerTime - MachineClock()) * 86400.0, 1.0);
+    EXPECT_EQ(client.Reply.Stratum, 10);
+}
+
+TEST(Chrony, UnsynchronisedServerIsAFailure)
+{
+    SKIP_WITHOUT_CHRONYD();
+    const std::uint16_t port = FreeUdpPort();
+    TChronyServer server(port, false);
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = std::to_string(port);
+    client.TimeoutMs = 2000;
+    EXPECT_FALSE(client.RequestTime());
+    EXPECT_EQ(client.ServerTime, 0.0);
+}
+
+TEST(PrivateNetwork, NtpServiceNameReachesPort123)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    SKIP_WITHOUT_CHRONYD();
+    TChronyServer server(123, true);
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    ASSERT_EQ(client.ServerPort, "ntp");
+    ASSERT_TRUE(client.RequestTime());
+    EXPECT_LT(std::abs(client.ServerTime - MachineClock()) * 86400.0, 1.0);
+}
+
+// Names that do not resolve end like a silent server; here the lookup cannot leave loopback.
+TEST(PrivateNetwork, UnresolvableAndEmptyNamesFail)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    TLoopbackResponder server(
+        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, 4'006'296'000u)}}; }, 123);
+    for (const char* host : {"no-such-host.invalid", "", " 127.0.0.1"}) {
+        TSNTPSend client;
+        client.ServerHost = host;
+        client.TimeoutMs = 300;
+        EXPECT_FALSE(client.RequestTime()) << '"' << host << '"';
+    }
+    EXPECT_EQ(server.Requests(), 0);
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+// A real chronyd serving NTP on 127.0.0.1, started from the unpacked copy that the test
+// script names in NTPCLOCK_CHRONYD. It never touches the machine's clock (-x).
+class TChronyServer {
+public:
+    // Synchronised: it serves its own clock as a stratum-10 local reference. Otherwise it
+    // has no time source and answers as an unsynchronised server does.
+    TChronyServer(std::uint16_t port, bool synchronised);
+    ~TChronyServer();
+    TChronyServer(const TChronyServer&) = delete;
+    TChronyServer& operator=(const TChronyServer&) = delete;
+
+    // The chronyd binary, or empty when the environment names none.
+    static std::string Binary();
+
+private:
+    std::string FFolder;
+    pid_t FPid = -1;
+};

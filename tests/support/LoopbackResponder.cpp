@@ -1,0 +1,155 @@
+#include "LoopbackResponder.h"
+
+#include "ByteOrder.h"
+#include "SNTPsend.h"
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <winsock2.h>
+using TSocketLength = int;
+static void CloseNative(std::intptr_t s)
+{
+    closesocket(static_cast<SOCKET>(s));
+}
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+using TSocketLength = socklen_t;
+static void CloseNative(std::intptr_t s)
+{
+    close(static_cast<int>(s));
+}
+#endif
+
+namespace {
+
+#ifdef _WIN32
+// The responder's own Winsock session, separate from the one the client under test loads.
+struct TWinsockSession {
+    TWinsockSession()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+    }
+    ~TWinsockSession() { WSACleanup(); }
+};
+#endif
+
+std::intptr_t BoundLoopbackSocket(std::uint16_t port, std::uint16_t& boundPort)
+{
+#ifdef _WIN32
+    static TWinsockSession session;
+#endif
+    const auto s = static_cast<std::intptr_t>(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (s < 0 || bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("cannot bind a UDP socket on 127.0.0.1:" + std::to_string(port));
+    TSocketLength length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    boundPort = ntohs(address.sin_port);
+    return s;
+}
+
+} // namespace
+
+TLoopbackResponder::TLoopbackResponder(TScript script, std::uint16_t port) : FScript(std::move(script))
+{
+    FSocket = BoundLoopbackSocket(port, FPort);
+    std::uint16_t otherPort = 0;
+    FOtherSocket = BoundLoopbackSocket(0, otherPort);
+    FThread = std::thread([this] { Serve(); });
+}
+
+TLoopbackResponder::~TLoopbackResponder()
+{
+    FStop = true;
+    FThread.join();
+    CloseNative(FSocket);
+    CloseNative(FOtherSocket);
+}
+
+void TLoopbackResponder::Serve()
+{
+    while (!FStop) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(FSocket, &readable);
+        timeval tick{0, 20'000};
+        if (select(static_cast<int>(FSocket) + 1, &readable, nullptr, nullptr, &tick) <= 0)
+            continue;
+
+        TBytes request(65536);
+        sockaddr_in client{};
+        TSocketLength length = sizeof client;
+        const auto received =
+            recvfrom(FSocket, reinterpret_cast<char*>(request.data()), static_cast<int>(request.size()), 0,
+                     reinterpret_cast<sockaddr*>(&client), &length);
+        if (received < 0)
+            continue;
+        request.resize(static_cast<std::size_t>(received));
+
+        int number;
+        {
+            std::lock_guard lock(FMutex);
+            number = FRequests;
+            FLastRequest = request;
+        }
+        for (const auto& datagram : FScript(request, number))
+            sendto(datagram.FromOtherPort ? FOtherSocket : FSocket,
+                   reinterpret_cast<const char*>(datagram.Bytes.data()), static_cast<int>(datagram.Bytes.size()), 0,
+                   reinterpret_cast<const sockaddr*>(&client), length);
+        {
+            std::lock_guard lock(FMutex);
+            ++FRequests;
+        }
+        FAnswered.notify_all();
+    }
+}
+
+int TLoopbackResponder::Requests() const
+{
+    std::lock_guard lock(FMutex);
+    return FRequests;
+}
+
+TBytes TLoopbackResponder::LastRequest() const
+{
+    std::lock_guard lock(FMutex);
+    return FLastRequest;
+}
+
+bool TLoopbackResponder::WaitForAnswered(int count) const
+{
+    std::unique_lock lock(FMutex);
+    return FAnswered.wait_for(lock, std::chrono::seconds(5), [&] { return FRequests >= count; });
+}
+
+TBytes ServerReply(const TBytes& request, std::uint32_t transmitSeconds, std::uint32_t transmitFraction)
+{
+    TNtpPacket reply;
+    reply.LiVnMode = 0x1C; // leap indicator 0, version 3, mode 4 (server)
+    reply.Stratum = 2;
+    if (request.size() >= sizeof reply)
+        std::memcpy(&reply.OriginateSeconds, request.data() + offsetof(TNtpPacket, TransmitSeconds), 8);
+    reply.TransmitSeconds = HostToNet32(transmitSeconds);
+    reply.TransmitFraction = HostToNet32(transmitFraction);
+    TBytes bytes(sizeof reply);
+    std::memcpy(bytes.data(), &reply, sizeof reply);
+    return bytes;
+}
+
+std::uint16_t FreeUdpPort()
+{
+    std::uint16_t port = 0;
+    CloseNative(BoundLoopbackSocket(0, port));
+    return port;
+}

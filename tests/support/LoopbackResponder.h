@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using TBytes = std::vector<std::uint8_t>;
+
+// One datagram the responder sends back for a request.
+struct TScriptedDatagram {
+    TBytes Bytes;
+    // Sent from a second socket, so that it comes from a port the client did not ask.
+    bool FromOtherPort = false;
+};
+
+// A scripted NTP server on 127.0.0.1: for every request it receives, it sends back whatever
+// the script returns, in order. It runs on a thread of its own, since the client blocks.
+class TLoopbackResponder {
+public:
+    using TScript = std::function<std::vector<TScriptedDatagram>(const TBytes& request, int requestNumber)>;
+
+    // Binds 127.0.0.1:port (0 = any free port).
+    explicit TLoopbackResponder(TScript script, std::uint16_t port = 0);
+    ~TLoopbackResponder();
+    TLoopbackResponder(const TLoopbackResponder&) = delete;
+    TLoopbackResponder& operator=(const TLoopbackResponder&) = delete;
+
+    // The bound port as decimal text, ready for TSNTPSend::ServerPort.
+    std::string Port() const { return std::to_string(FPort); }
+    int Requests() const;
+    TBytes LastRequest() const;
+    // Waits (at most 5 s) until `count` requests have been answered in full.
+    bool WaitForAnswered(int count) const;
+
+private:
+    void Serve();
+
+    TScript FScript;
+    std::intptr_t FSocket;
+    std::intptr_t FOtherSocket;
+    std::uint16_t FPort = 0;
+    std::atomic<bool> FStop{false};
+    mutable std::mutex FMutex;
+    mutable std::condition_variable FAnswered;
+    int FRequests = 0;
+    TBytes FLastRequest;
+    std::thread FThread;
+};
+
+// A reply as a synchronised stratum-2 server would send it: it echoes the request's transmit
+// timestamp and carries the given transmit time (host order).
+TBytes ServerReply(const TBytes& request, std::uint32_t transmitSeconds, std::uint32_t transmitFraction = 0);
+
+// A UDP port on 127.0.0.1 that nobody listens on (bound, then closed).
+std::uint16_t FreeUdpPort();
