@@ -3,13 +3,13 @@
 
 #include "ChronyServer.h"
 #include "LoopbackResponder.h"
+#include "PrivateNetwork.h"
 #include "SNTPsend.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -21,21 +21,9 @@ TDayTime MachineClock()
     return ms / 86'400'000.0 + 25'569.0; // 1970-01-01 is day 25569
 }
 
-// Set by scripts/in-netns.sh, which runs the test in a namespace of its own with only
-// loopback up: there the test may take port 123 and no name lookup can leave the machine.
-bool InPrivateNetwork()
-{
-    const char* flag = std::getenv("NTPCLOCK_PRIVATE_NET");
-    return flag && std::string(flag) == "1";
-}
-
 #define SKIP_WITHOUT_CHRONYD()                                                                                         \
     if (TChronyServer::Binary().empty())                                                                               \
     GTEST_SKIP() << "NTPCLOCK_CHRONYD names no chronyd (scripts/test.sh sets it)"
-
-#define SKIP_OUTSIDE_PRIVATE_NETWORK()                                                                                 \
-    if (!InPrivateNetwork())                                                                                           \
-    GTEST_SKIP() << "needs a private network namespace (run as root through scripts/in-netns.sh)"
 
 TEST(Chrony, SynchronisedServerGivesTheMachineTime)
 {

@@ -1,5 +1,6 @@
 #include "ByteOrder.h"
 #include "LoopbackResponder.h"
+#include "MissingSocketLibrary.h"
 #include "SNTPsend.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ TEST_P(ExchangeTest, AcceptsOnlyUsableRepliesAndKeepsTheLastOnFailure)
         EXPECT_EQ(client.ServerTime, DayTimeOf(FirstTime)) << c.what;
         EXPECT_EQ(BytesOf(client.Reply), BytesOf(firstReply)) << c.what;
     }
-    EXPECT_EQ(server.Requests(), 2) << "one request per call: " << c.what;
+    EXPECT_TRUE(server.WaitForAnswered(2)) << "one request per call: " << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, ::testing::ValuesIn(ExchangeCases));
@@ -206,7 +207,10 @@ TEST_P(AddressTest, HostTextIsUsedAsGiven)
     client.ServerPort = server.Port();
     client.TimeoutMs = 300;
     EXPECT_EQ(client.RequestTime(), c.reachesServer) << c.host;
-    EXPECT_EQ(server.Requests(), c.reachesServer ? 1 : 0) << c.host;
+    if (c.reachesServer)
+        EXPECT_TRUE(server.WaitForAnswered(1)) << c.host;
+    else
+        EXPECT_EQ(server.Requests(), 0) << c.host;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AddressTest,
@@ -233,14 +237,9 @@ TEST(Exchange, ServiceThatIsNeitherKnownNorANumberGivesPortZeroAndFails)
     EXPECT_FALSE(client.RequestTime());
 }
 
-std::unique_ptr<TSocketLibrary> MissingLibrary()
-{
-    return nullptr;
-}
-
 TEST(Exchange, MissingSocketLibraryFailsConstruction)
 {
-    const auto previous = SetSocketLibraryLoader(&MissingLibrary);
+    TMissingSocketLibrary missing;
     try {
         TSNTPSend client;
         ADD_FAILURE() << "constructed without a socket library";
@@ -248,7 +247,6 @@ TEST(Exchange, MissingSocketLibraryFailsConstruction)
         EXPECT_STREQ(error.what(), "Error loading Winsock DLL!");
         EXPECT_EQ(error.ErrorCode(), 0);
     }
-    SetSocketLibraryLoader(previous);
 }
 
 } // namespace
