@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct TextCase {
@@ -9,6 +11,11 @@ struct TextCase {
     const char* input;
     const char* expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ApplicationTitleTest : public ::testing::TestWithParam<TextCase> {};
 

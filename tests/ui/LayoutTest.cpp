@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 
 namespace {
@@ -11,6 +13,11 @@ struct MulDivCase {
     int value, numerator, denominator;
     int expected;
 };
+
+void PrintTo(const MulDivCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class MulDivRoundTest : public ::testing::TestWithParam<MulDivCase> {};
 
@@ -64,6 +71,11 @@ struct FitCase {
     int label3Font;
     std::array<TBounds, ControlCount> bounds;
 };
+
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 constexpr std::array<TBounds, ControlCount> Designed = {
     TBounds{13, 45, 55, 13}, {13, 97, 39, 13}, {0, 0, 346, 13}, {13, 65, 163, 21}, {182, 65, 61, 20}};

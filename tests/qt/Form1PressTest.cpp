@@ -1,0 +1,123 @@
+// Presses of Button1 that reach the command: a real exchange on loopback, and a socket
+// library that cannot be loaded.
+
+#include "AppTitle.h"
+#include "DateTimeToText.h"
+#include "DayTime.h"
+#include "Form1Fixture.h"
+#include "LoopbackResponder.h"
+#include "MissingSocketLibrary.h"
+#include "PrivateNetwork.h"
+#include "QtRegionalSettings.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 2026-12-15 04:00:00 UTC, that is noon at UTC+8.
+constexpr std::uint32_t NoonAtUtcPlus8 = 4'006'296'000u;
+
+// Watches for the next modal message box while a press runs inside its modal loop, notes
+// what it shows and closes it with OK. It gives up after 5 s; leaving the test stops it.
+class TBoxCloser {
+public:
+    TBoxCloser()
+    {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+        FTimer.start();
+    }
+
+    bool Seen = false;
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons;
+
+private:
+    void Poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++FPolls == 500)
+                FTimer.stop();
+            return;
+        }
+        Seen = true;
+        Title = box->windowTitle();
+        Text = box->text();
+        Icon = box->icon();
+        Buttons = box->standardButtons();
+        FTimer.stop();
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer FTimer;
+    int FPolls = 0;
+};
+
+TEST(Form1, ShowsAMissingSocketLibraryInTheErrorBoxAndGoesOn)
+{
+    const auto form = OpenForm1();
+    form->Edit1->setText("127.0.0.1");
+    {
+        const TMissingSocketLibrary missing;
+        const TBoxCloser closer;
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+        ASSERT_TRUE(closer.Seen);
+        EXPECT_EQ(closer.Title.toStdString(), ApplicationTitle(QApplication::arguments().at(0).toStdString()));
+        EXPECT_EQ(closer.Text, "Error loading Winsock DLL!");
+        EXPECT_EQ(closer.Icon, QMessageBox::Critical);
+        EXPECT_EQ(closer.Buttons, QMessageBox::Ok);
+        EXPECT_EQ(form->Label2->text(), "未連接!");
+    }
+    // The window that was active before the box is active again.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 5000));
+
+    // With the library back, the next press runs the command: whatever answers on
+    // loopback's "ntp" port, the label changes and no box appears.
+    const TBoxCloser closer;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_FALSE(closer.Seen);
+    EXPECT_NE(form->Label2->text(), "未連接!");
+}
+
+TEST(PrivateNetwork, Form1ShowsTheServerTimeThenTheFailureText)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    TLoopbackResponder server(
+        [](const TBytes& request, int number) {
+            TBytes reply = ServerReply(request, NoonAtUtcPlus8);
+            if (number > 0)
+                reply.resize(47); // too short: a failure without waiting out the 5 s
+            return std::vector<TScriptedDatagram>{{reply}};
+        },
+        123);
+    const auto form = OpenForm1();
+    form->Edit1->setText("127.0.0.1");
+
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    // The settings in force are the user's (the test runs in a Taiwanese locale), not the
+    // fallback ones.
+    const TDayTime noon = EncodeDayTime(2026, 12, 15, 12, 0, 0);
+    const std::string expected = DateTimeToText(noon, LoadQtRegionalSettings());
+    EXPECT_NE(expected, DateTimeToText(noon, TRegionalSettings{}));
+    EXPECT_EQ(form->Label2->text().toStdString(), expected);
+    EXPECT_EQ(form->Label2->size(), form->Label2->sizeHint());
+
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->Label2->text(), "連不上主機!");
+    EXPECT_EQ(form->Label2->size(), form->Label2->sizeHint());
+    EXPECT_TRUE(server.WaitForAnswered(2));
+}
+
+} // namespace

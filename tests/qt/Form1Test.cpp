@@ -1,0 +1,101 @@
+// The window on Qt's offscreen platform: real widgets, real events.
+
+#include "AppTitle.h"
+#include "Form1Fixture.h"
+#include "Layout.h"
+#include "MissingSocketLibrary.h"
+#include "SocketLibrary.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect ToRect(const TBounds& bounds)
+{
+    return {bounds.Left, bounds.Top, bounds.Width, bounds.Height};
+}
+
+// Every control where the fitting rule puts it for the font the window measured: labels
+// at their place and as large as their text, the top line across the client width.
+void ExpectFitted(const TForm1& form, int pixelsPerInch)
+{
+    const TFittedLayout fitted = FitLayout(Form1Layout(), pixelsPerInch, QFontMetrics(form.font()).height());
+    EXPECT_EQ(form.font().pixelSize(), -fitted.FormFontHeight);
+    EXPECT_EQ(form.Edit1->geometry(), ToRect(fitted.Bounds[Edit1]));
+    EXPECT_EQ(form.Button1->geometry(), ToRect(fitted.Bounds[Button1]));
+    for (const auto& [label, index] : {std::pair{form.Label1, Label1}, {form.Label2, Label2}}) {
+        EXPECT_EQ(label->pos(), ToRect(fitted.Bounds[index]).topLeft()) << index;
+        EXPECT_EQ(label->size(), label->sizeHint()) << index;
+    }
+    EXPECT_EQ(form.Label3->geometry(),
+              QRect(0, 0, form.Label3->parentWidget()->width(), form.Label3->sizeHint().height()));
+    EXPECT_EQ(form.Label3->font().pixelSize(), -fitted.OwnFontHeight[Label3]);
+    EXPECT_TRUE(form.Label3->font().bold());
+}
+
+int SocketLibraryLoads = 0;
+
+std::unique_ptr<TSocketLibrary> CountingLoader()
+{
+    ++SocketLibraryLoads;
+    return LoadSocketLibrary();
+}
+
+TEST(Form1, StartsWithItsStoredLayoutAndNoNetworkActivity)
+{
+    SocketLibraryLoads = 0;
+    const TSocketLibraryLoader previous = SetSocketLibraryLoader(&CountingLoader);
+    const auto form = OpenForm1();
+
+    EXPECT_EQ(form->objectName(), "Form1");
+    EXPECT_EQ(form->windowTitle(), "中原標準時間");
+    EXPECT_EQ(form->windowIconText(), QApplication::applicationName());
+    EXPECT_FALSE(form->windowIcon().isNull());
+    EXPECT_EQ(form->geometry().size(), QSize(346, 150));
+    const std::pair<QWidget*, QString> controls[] = {{form->Label1, "Label1"},
+                                                     {form->Label2, "Label2"},
+                                                     {form->Label3, "Label3"},
+                                                     {form->Edit1, "Edit1"},
+                                                     {form->Button1, "Button1"}};
+    for (const auto& [control, name] : controls)
+        EXPECT_EQ(form->findChild<QWidget*>(name), control) << name.toStdString();
+    EXPECT_EQ(form->Label1->text(), "時間Server");
+    EXPECT_EQ(form->Label2->text(), "未連接!");
+    EXPECT_EQ(form->Label3->text(), "NTP Clock");
+    EXPECT_EQ(form->Edit1->text(), "tw.pool.ntp.org");
+    EXPECT_EQ(form->Button1->text(), "Get time");
+    ExpectFitted(*form, TForm1::ScreenPixelsPerInch());
+
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    EXPECT_EQ(form->Edit1->selectedText(), form->Edit1->text());
+    EXPECT_EQ(SocketLibraryLoads, 0);
+    SetSocketLibraryLoader(previous);
+}
+
+TEST(Form1, FitsToTheScreensResolutionAndScrollsWhatNoLongerFits)
+{
+    for (const int pixelsPerInch : {96, 144, 192}) {
+        SCOPED_TRACE(pixelsPerInch);
+        const auto form = OpenForm1(pixelsPerInch);
+        ExpectFitted(*form, pixelsPerInch);
+        EXPECT_EQ(form->geometry().size(), QSize(346, 150));
+        const auto* scrollArea = form->findChild<QScrollArea*>();
+        const bool wider = form->Button1->geometry().right() >= scrollArea->viewport()->width();
+        EXPECT_EQ(scrollArea->horizontalScrollBar()->isVisible(), wider);
+        EXPECT_EQ(wider, pixelsPerInch > 96);
+    }
+}
+
+} // namespace

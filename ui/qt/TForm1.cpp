@@ -1,0 +1,205 @@
+#include "TForm1.h"
+
+#include "AppTitle.h"
+#include "GetTime.h"
+#include "QtRegionalSettings.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <initializer_list>
+
+namespace {
+
+// "MS Sans Serif" is not found on Linux, and the substitute that fontconfig picks would
+// change with LANG, and the fitting rule with it. The two fallbacks hold the Latin and the
+// Traditional Chinese glyphs of every caption whatever the language.
+QFont MakeFont(const TFontSpec& spec, int height)
+{
+    QFont font;
+    font.setFamilies(
+        {QString::fromStdString(spec.Family), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")});
+    // A negative height is the character height, which is what a pixel size is; Qt takes
+    // no pixel size below one.
+    font.setPixelSize(std::max(1, std::abs(height)));
+    font.setBold(spec.Bold);
+    return font;
+}
+
+QString ToQString(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
+{
+    const TFormLayout& form = Form1Layout();
+    setObjectName(ToQString(form.Name));
+    setWindowTitle(ToQString(form.Caption));
+    // The taskbar shows the application's title, not the caption.
+    setWindowIconText(QCoreApplication::applicationName());
+
+    // Controls that no longer fit after fitting make the client area scroll, as a form's
+    // client area does; the scroll area itself is no stop in the tab order.
+    FScrollArea = new QScrollArea(this);
+    FScrollArea->setFocusPolicy(Qt::NoFocus);
+    FScrollArea->setFrameShape(QFrame::NoFrame);
+    FScrollArea->setWidgetResizable(true);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(FScrollArea);
+    FClient = new QWidget;
+    FScrollArea->setWidget(FClient);
+    FClient->installEventFilter(this);
+
+    Label1 = MakeLabel(form.Controls[::Label1]);
+    Label2 = MakeLabel(form.Controls[::Label2]);
+    Label3 = MakeLabel(form.Controls[::Label3]);
+    Edit1 = new QLineEdit(ToQString(form.Controls[::Edit1].Text), FClient);
+    Edit1->setObjectName(ToQString(form.Controls[::Edit1].Name));
+    Button1 = new QPushButton(ToQString(form.Controls[::Button1].Text), FClient);
+    Button1->setObjectName(ToQString(form.Controls[::Button1].Name));
+    setTabOrder(Edit1, Button1);
+
+    const QFont formFont = MakeFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
+    setFont(formFont);
+    const TFittedLayout fitted = FitLayout(form, pixelsPerInch, QFontMetrics(formFont).height());
+    Label3->setFont(MakeFont(form.Controls[::Label3].Font, fitted.OwnFontHeight[::Label3]));
+    PlaceControls(fitted);
+
+    // Qt can set only the client size of a window that is not yet framed.
+    move(form.Bounds.Left, form.Bounds.Top);
+    resize(form.ClientWidth, form.ClientHeight);
+
+    FSettings = LoadQtRegionalSettings();
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    Edit1->installEventFilter(this);
+    Button1->installEventFilter(this);
+    Edit1->setFocus();
+}
+
+int TForm1::ScreenPixelsPerInch()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
+}
+
+void TForm1::Button1Click()
+{
+    try {
+        ::Button1Click([this] { return Edit1->text().toStdString(); },
+                       [this](const std::string& text) {
+                           Label2->setText(ToQString(text));
+                           ResizeLabel(Label2);
+                       },
+                       FSettings);
+    } catch (const std::exception& error) {
+        // An exception must not unwind through Qt's event loop; the error box is where
+        // an error of a command ends.
+        ShowError(error.what());
+    }
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        FSettings = LoadQtRegionalSettings();
+    QWidget::changeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A left click puts the caret where it lands; a closing popup (the edit box's
+        // own menu) gives the focus back rather than anew, and must keep the selection
+        // that the menu's command works on.
+        const bool leftClick =
+            reason == Qt::MouseFocusReason && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+        if (!leftClick && reason != Qt::PopupFocusReason)
+            Edit1->selectAll();
+    } else if (watched == Button1 && IsPressKey(event)) {
+        Button1->click();
+        return true;
+    } else if (watched == FClient && event->type() == QEvent::Resize) {
+        Label3->resize(FClient->width(), Label3->height());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QLabel* TForm1::MakeLabel(const TControlLayout& control)
+{
+    auto* label = new QLabel(ToQString(control.Text), FClient);
+    label->setObjectName(ToQString(control.Name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void TForm1::PlaceControls(const TFittedLayout& fitted)
+{
+    const std::array<QWidget*, ControlCount> widgets{Label1, Label2, Label3, Edit1, Button1};
+    for (std::size_t i = 0; i < ControlCount; ++i) {
+        const TBounds& bounds = fitted.Bounds[i];
+        widgets[i]->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    }
+    ResizeLabel(Label1);
+    ResizeLabel(Label2);
+    ResizeLabel(Label3);
+}
+
+// Labels size themselves to their caption; the top line keeps spanning the client width.
+void TForm1::ResizeLabel(QLabel* label)
+{
+    const QSize text = label->sizeHint();
+    label->resize(label == Label3 ? FClient->width() : text.width(), text.height());
+    UpdateScrollRange();
+}
+
+// The scroll range reaches the farthest control; the top line only spans what there is,
+// so it counts downwards alone.
+void TForm1::UpdateScrollRange()
+{
+    int right = 0;
+    int bottom = Label3->y() + Label3->height();
+    for (const QWidget* control : std::initializer_list<const QWidget*>{Label1, Label2, Edit1, Button1}) {
+        right = std::max(right, control->x() + control->width());
+        bottom = std::max(bottom, control->y() + control->height());
+    }
+    FClient->setMinimumSize(right, bottom);
+}
+
+bool TForm1::IsPressKey(const QEvent* event) const
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // Keypad Enter carries the keypad modifier, which does not count here.
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return enter && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+void TForm1::ShowError(const std::string& message)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), ToQString(ErrorBoxText(message)),
+                    QMessageBox::Ok, this);
+    box.exec();
+    // The window that was active before the box is active again; not every window
+    // manager gives the activation back to a closed dialog's owner by itself.
+    activateWindow();
+}

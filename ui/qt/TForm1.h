@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Layout.h"
+#include "RegionalSettings.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+// The program's one window: Form1's stored layout on Qt widgets, fitted to the screen, with
+// the Get-time button routed to the command.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Fits the layout to a screen of pixelsPerInch (the screen's logical resolution unless
+    // a caller needs another one).
+    explicit TForm1(int pixelsPerInch = ScreenPixelsPerInch(), QWidget* parent = nullptr);
+
+    static int ScreenPixelsPerInch();
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+
+public slots:
+    void Button1Click();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PlaceControls(const TFittedLayout& fitted);
+    QLabel* MakeLabel(const TControlLayout& control);
+    void ResizeLabel(QLabel* label);
+    void UpdateScrollRange();
+    bool IsPressKey(const QEvent* event) const;
+    void ShowError(const std::string& message);
+
+    QScrollArea* FScrollArea;
+    QWidget* FClient;
+    TRegionalSettings FSettings;
+};
