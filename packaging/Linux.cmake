@@ -17,6 +17,7 @@ set(CPACK_PACKAGE_CONTACT "ntpclock maintainers <ntpclock@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shows a network time server's clock at UTC+8")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps finds the Qt 6 libraries; the X11 platform plugin and the fonts that keep
 # the layout stable are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
