@@ -17,8 +17,8 @@ constexpr int MaxDrainedDatagrams = 256;
 std::uint64_t RandomNonce()
 {
     // libstdc++ draws from the CPU's or the system's random source (getrandom, RtlGenRandom).
-    // Opening it probes the CPU, which a virtual machine traps: that costs more than a whole
-    // loopback exchange, so each thread opens it once.
+    // Opening it probes the CPU, which a virtual machine traps: on one, that cost as much as a
+    // loopback round trip, so each thread opens it once.
     thread_local std::random_device source;
     return (static_cast<std::uint64_t>(source()) << 32) | source();
 }
