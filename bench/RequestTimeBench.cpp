@@ -2,9 +2,12 @@
 // minimal C exchange with the same server. The variants take turns request by request, in
 // one run, so that every one of them sees the same machine, the same server and the same
 // noise from whatever else runs; each prints its median and its ratio to the C exchange.
+// The steps the client takes beyond the C exchange are timed in the same turns, so that
+// the table also tells where a difference comes from.
 
 #include "MinimalExchange.h"
 #include "SNTPsend.h"
+#include "SocketLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +16,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -29,7 +34,7 @@ constexpr int MaxFailures = 10;
 
 struct TVariant {
     const char* Name;
-    std::function<bool()> Exchange;
+    std::function<bool()> Run;
     std::vector<double> Microseconds{};
     int Failures = 0;
 };
@@ -41,6 +46,13 @@ double Percentile(std::vector<double> samples, double fraction)
     const auto rank = static_cast<std::ptrdiff_t>(fraction * static_cast<double>(samples.size() - 1));
     std::nth_element(samples.begin(), samples.begin() + rank, samples.end());
     return samples[static_cast<std::size_t>(rank)];
+}
+
+void PrintRow(const TVariant& variant, double baseline)
+{
+    const double median = Percentile(variant.Microseconds, 0.5);
+    std::printf("%-32s %10.2f %10.2f %8.3f %8zu %6d\n", variant.Name, median, Percentile(variant.Microseconds, 0.9),
+                median / baseline, variant.Microseconds.size(), variant.Failures);
 }
 
 bool ParseRounds(const char* text, int& rounds)
@@ -70,7 +82,7 @@ int main(int argc, char** argv)
     reused.ServerPort = port;
     reused.TimeoutMs = TimeoutMs;
 
-    TVariant variants[] = {
+    TVariant exchanges[] = {
         {"minimal C exchange",
          [&] {
              unsigned char reply[48];
@@ -87,22 +99,39 @@ int main(int argc, char** argv)
          }},
         {"RequestTime, reused TSNTPSend", [&] { return reused.RequestTime(); }},
     };
-    constexpr int Count = static_cast<int>(std::size(variants));
-    for (auto& variant : variants)
-        variant.Microseconds.reserve(static_cast<std::size_t>(rounds));
+
+    // The client's steps that the C exchange leaves out, each on its own, through the same
+    // socket library the client uses, on a socket with nothing queued.
+    const auto library = LoadSocketLibrary();
+    const auto idle = library->OpenSocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    TVariant steps[] = {
+        {"protocol lookup by number", [&] { return library->ProtocolName(IPPROTO_UDP).has_value(); }},
+        {"drain check (wait 0 ms)", [&] { return library->WaitReadable(idle, 0) == 0; }},
+        {"bytes waiting (FIONREAD)", [&] { return library->BytesWaiting(idle).has_value(); }},
+    };
+
+    std::vector<TVariant*> variants;
+    for (auto& variant : exchanges)
+        variants.push_back(&variant);
+    for (auto& variant : steps)
+        variants.push_back(&variant);
+    const int count = static_cast<int>(variants.size());
+    for (auto* variant : variants)
+        variant->Microseconds.reserve(static_cast<std::size_t>(rounds));
 
     int failures = 0;
     for (int round = 0; round < WarmUpRounds + rounds; ++round) {
         // Each round starts with a different variant, so none always follows the same one.
-        for (int turn = 0; turn < Count; ++turn) {
-            TVariant& variant = variants[(round + turn) % Count];
+        for (int turn = 0; turn < count; ++turn) {
+            TVariant& variant = *variants[static_cast<std::size_t>((round + turn) % count)];
             const auto start = std::chrono::steady_clock::now();
-            const bool answered = variant.Exchange();
+            const bool succeeded = variant.Run();
             const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-            if (!answered) {
+            if (!succeeded) {
                 ++variant.Failures;
                 if (++failures > MaxFailures) {
-                    std::fprintf(stderr, "request-time-bench: %s:%s stopped answering\n", host.c_str(), port.c_str());
+                    std::fprintf(stderr, "request-time-bench: too many failures; is %s:%s still answering?\n",
+                                 host.c_str(), port.c_str());
                     return 1;
                 }
             } else if (round >= WarmUpRounds) {
@@ -111,12 +140,13 @@ int main(int argc, char** argv)
         }
     }
 
-    const double baseline = Percentile(variants[0].Microseconds, 0.5);
-    std::printf("%-32s %10s %10s %8s %8s %6s\n", "variant", "median us", "p90 us", "ratio", "samples", "lost");
-    for (const auto& variant : variants) {
-        const double median = Percentile(variant.Microseconds, 0.5);
-        std::printf("%-32s %10.2f %10.2f %8.3f %8zu %6d\n", variant.Name, median, Percentile(variant.Microseconds, 0.9),
-                    median / baseline, variant.Microseconds.size(), variant.Failures);
-    }
+    const double baseline = Percentile(exchanges[0].Microseconds, 0.5);
+    std::printf("%-32s %10s %10s %8s %8s %6s\n", "exchange", "median us", "p90 us", "x C", "samples", "lost");
+    for (const auto& variant : exchanges)
+        PrintRow(variant, baseline);
+    std::printf("steps beyond the C exchange:\n");
+    for (const auto& variant : steps)
+        PrintRow(variant, baseline);
+    library->CloseSocket(idle);
     return 0;
 }
