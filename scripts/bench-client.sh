@@ -1,0 +1,118 @@
+#!/bin/sh
+# Measures what the SNTP client costs, against a chronyd of our own on 127.0.0.1:
+#   1. request-time-bench: RequestTime next to a minimal C exchange, taking turns in one
+#      run, first with chronyd and the bench on the same CPU, then on different CPUs (a
+#      loopback round trip costs about ten times more when the two must wake each other
+#      across CPUs, so the two cases are reported apart);
+#   2. hyperfine: whole one-shot query processes (sntp-query, the minimal C query and
+#      python3-ntplib) against the same chronyd.
+# Builds what it runs (Release) in BUILD_DIR, default build-bench; needs what setup.sh
+# installs. No traffic leaves 127.0.0.1; chronyd never touches the clock (-x) and is
+# stopped by its PID at the end.
+#   bench-client.sh [BUILD_DIR]
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+# Debian's interpreter: python3-ntplib is installed for it, not for any other python3 on PATH.
+python=/usr/bin/python3
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target request-time-bench minimal-query sntp-query >/dev/null
+bench=$build/bench/request-time-bench
+minimal=$build/bench/minimal-query
+query=$build/tools/sntp-query
+chronyd=$(./scripts/fetch-chrony.sh "$PWD/build-cache/chrony")
+
+work=$(mktemp -d /tmp/ntpclock-bench-XXXXXX)
+pid=
+stop() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+free_port() {
+    "$python" -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# chronyd serves its own clock as a stratum-10 server, pinned to CPU 0. Another program
+# may take the free port before chronyd binds it, so a chronyd that dies is retried on a
+# new port; a few tries bound the wait.
+start_chronyd() {
+    port=$(free_port)
+    cat >"$work/chrony.conf" <<EOF
+port $port
+bindaddress 127.0.0.1
+allow 127.0.0.1
+local stratum 10
+cmdport 0
+pidfile $work/chronyd.pid
+driftfile $work/chrony.drift
+EOF
+    taskset -c 0 "$chronyd" -x -d -u root -f "$work/chrony.conf" 2>"$work/chronyd.log" &
+    pid=$!
+    # It answers within milliseconds of starting; until then a query fails at once.
+    tries=0
+    while [ $tries -lt 50 ] && kill -0 "$pid" 2>/dev/null; do
+        if "$minimal" 127.0.0.1 "$port" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=
+    return 1
+}
+
+attempt=0
+until start_chronyd; do
+    attempt=$((attempt + 1))
+    if [ $attempt -ge 3 ]; then
+        echo "bench-client.sh: chronyd did not start:" >&2
+        cat "$work/chronyd.log" >&2
+        exit 1
+    fi
+done
+echo "chronyd (pid $pid) on 127.0.0.1:$port, pinned to CPU 0"
+
+echo
+echo "== RequestTime, bench on CPU 0 (same CPU as chronyd) =="
+taskset -c 0 "$bench" 127.0.0.1 "$port" | tee "$work/same.txt"
+cpus=$(nproc)
+if [ "$cpus" -gt 1 ]; then
+    echo
+    echo "== RequestTime, bench on CPU 1 (chronyd on CPU 0) =="
+    taskset -c 1 "$bench" 127.0.0.1 "$port" | tee "$work/apart.txt"
+fi
+
+echo
+echo "== Whole processes (hyperfine; unpinned, chronyd on CPU 0) =="
+hyperfine -N --style none --warmup 10 --export-json "$work/processes.json" \
+    -n sntp-query "$query 127.0.0.1 $port" \
+    -n minimal-query "$minimal 127.0.0.1 $port" \
+    -n python3-ntplib "$python -c 'import ntplib; ntplib.NTPClient().request(\"127.0.0.1\", port=$port)'"
+
+echo
+echo "== Summary =="
+# The ratio column of the new-object row: what the Get-time command pays per press.
+ratio() { awk '/^RequestTime, new TSNTPSend/ { print $(NF - 2) }' "$1"; }
+echo "RequestTime (new TSNTPSend) / minimal C exchange, goal at most 1.10:"
+echo "  same CPU:       $(ratio "$work/same.txt")"
+if [ -f "$work/apart.txt" ]; then
+    echo "  different CPUs: $(ratio "$work/apart.txt")"
+fi
+"$python" - "$work/processes.json" <<'EOF'
+import json, sys
+
+results = json.load(open(sys.argv[1]))["results"]
+print(f"{'whole process':<16} {'mean ms':>9} {'+- ms':>7} {'median ms':>10} {'min ms':>8} {'runs':>6}")
+for r in results:
+    print(f"{r['command']:<16} {r['mean'] * 1e3:9.2f} {r['stddev'] * 1e3:7.2f} "
+          f"{r['median'] * 1e3:10.2f} {r['min'] * 1e3:8.2f} {len(r['times']):6d}")
+EOF
