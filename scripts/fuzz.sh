@@ -31,6 +31,10 @@ set -- -max_total_time="$seconds" -artifact_prefix="$artifacts/$target-"
 if [ -f "$root/fuzz/$target.dict" ]; then
     set -- "$@" -dict="$root/fuzz/$target.dict"
 fi
+# A target's own libFuzzer flags, such as the largest input worth trying.
+if [ -f "$root/fuzz/$target.flags" ]; then
+    set -- "$@" $(cat "$root/fuzz/$target.flags")
+fi
 
 status=0
 "$build/fuzz/$target" "$@" "$corpus" >"$log" 2>&1 || status=$?
