@@ -8,13 +8,15 @@ include(GoogleTest)
 
 set(NTPCLOCK_CHRONYD "" CACHE FILEPATH "chronyd binary for the tests against a real NTP server")
 
-# Registers a GoogleTest program with CTest. Its PrivateNetwork.* tests need a network
-# namespace of their own, so on POSIX systems the program also runs once more through
-# scripts/in-netns.sh for them (they skip themselves elsewhere).
+# Registers a GoogleTest program with CTest, each test on its own with readable names.
+# PRIVATE_NETWORK: the program's PrivateNetwork.* tests need a network namespace of their
+# own, so on POSIX systems it also runs once more through scripts/in-netns.sh for them
+# (they skip themselves elsewhere).
 function(ntpclock_add_tests target)
-  set(environment "NTPCLOCK_CHRONYD=${NTPCLOCK_CHRONYD}" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "PRIVATE_NETWORK" "" "")
+  set(environment "NTPCLOCK_CHRONYD=${NTPCLOCK_CHRONYD}")
   gtest_discover_tests(${target} NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${environment}")
-  if(NOT WIN32)
+  if(arg_PRIVATE_NETWORK AND NOT WIN32)
     add_test(NAME ${target}.PrivateNetwork
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/in-netns.sh $<TARGET_FILE:${target}> --gtest_filter=PrivateNetwork.*)
     set_tests_properties(${target}.PrivateNetwork PROPERTIES ENVIRONMENT "${environment}")
