@@ -1,0 +1,351 @@
+#include "TForm1.h"
+
+#include "AppTitle.h"
+#include "GetTime.h"
+#include "Utf16.h"
+#include "Win32RegionalSettings.h"
+
+#include <algorithm>
+#include <exception>
+#include <numeric>
+
+namespace {
+
+constexpr wchar_t WindowClassName[] = L"TForm1";
+
+// Control identifiers start above IDOK and IDCANCEL, which the dialog manager sends for
+// Enter and Escape: Button1 is not the default button, so Enter in Edit1 must press nothing.
+constexpr int FirstControlId = 100;
+
+WORD ControlId(std::size_t control)
+{
+    return static_cast<WORD>(FirstControlId + control);
+}
+
+HFONT CreateLayoutFont(const TFontSpec& font, int height)
+{
+    return CreateFontW(height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       ToUtf16(font.Family).c_str());
+}
+
+// The size of a text in a font, as a label sizes itself to its caption.
+SIZE TextExtent(HFONT font, const std::wstring& text)
+{
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    size.cy = std::max<LONG>(size.cy, metrics.tmHeight);
+    return size;
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+struct TControlKind {
+    const wchar_t* ClassName;
+    DWORD Style;
+    DWORD ExtendedStyle;
+};
+
+TControlKind KindOf(TControlClass controlClass)
+{
+    switch (controlClass) {
+    case TControlClass::Edit:
+        return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case TControlClass::Button:
+        return {L"BUTTON", BS_PUSHBUTTON, 0};
+    case TControlClass::Label:
+        break;
+    }
+    // A label never takes the focus and shows "&" as it is.
+    return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+}
+
+// How far a scroll request moves, clamped to the scroll bar's range.
+int ScrollTarget(const SCROLLINFO& info, WORD request, int line)
+{
+    const int page = static_cast<int>(info.nPage);
+    int target = info.nPos;
+    switch (request) {
+    case SB_LINEUP:
+        target -= line;
+        break;
+    case SB_LINEDOWN:
+        target += line;
+        break;
+    case SB_PAGEUP:
+        target -= page;
+        break;
+    case SB_PAGEDOWN:
+        target += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        target = info.nTrackPos;
+        break;
+    case SB_TOP:
+        target = info.nMin;
+        break;
+    case SB_BOTTOM:
+        target = info.nMax;
+        break;
+    default:
+        break;
+    }
+    return std::clamp(target, info.nMin, std::max(info.nMin, info.nMax - page + 1));
+}
+
+} // namespace
+
+TForm1::TForm1(HINSTANCE instance, HWND applicationWindow, std::string applicationTitle)
+    : FApplicationTitle(std::move(applicationTitle))
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = WindowClassName;
+    RegisterClassExW(&windowClass);
+
+    const TFormLayout& form = Form1Layout();
+    CreateFonts();
+    // The window keeps its stored place and outer size whatever the fitting did.
+    CreateWindowExW(0, WindowClassName, ToUtf16(form.Caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                    form.Bounds.Left, form.Bounds.Top, form.Bounds.Width, form.Bounds.Height, applicationWindow,
+                    nullptr, instance, this);
+    CreateControls(instance);
+    ReadRegionalSettings();
+    UpdateScrollBars();
+}
+
+TForm1::~TForm1()
+{
+    if (IsWindow(FHandle))
+        DestroyWindow(FHandle);
+    DeleteObject(FFont);
+    DeleteObject(FLabel3Font);
+}
+
+void TForm1::CreateFonts()
+{
+    const TFormLayout& form = Form1Layout();
+    const HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    FFont = CreateLayoutFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
+    FFitted = FitLayout(form, pixelsPerInch, TextExtent(FFont, L"0").cy);
+    DeleteObject(FFont);
+    FFont = CreateLayoutFont(form.Font, FFitted.FormFontHeight);
+    FLabel3Font = CreateLayoutFont(form.Controls[Label3].Font, FFitted.OwnFontHeight[Label3]);
+}
+
+void TForm1::CreateControls(HINSTANCE instance)
+{
+    const TFormLayout& form = Form1Layout();
+    // The tab order is the order of creation: controls that never take the focus first,
+    // then the others by their place in the tab order.
+    std::array<std::size_t, ControlCount> order{};
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return form.Controls[a].TabOrder < form.Controls[b].TabOrder;
+    });
+
+    for (const std::size_t i : order) {
+        const TControlLayout& control = form.Controls[i];
+        const TControlKind kind = KindOf(control.Class);
+        const DWORD tabStop = control.TabOrder == NoTabStop ? 0 : WS_TABSTOP;
+        const TBounds& bounds = FFitted.Bounds[i];
+        FControls[i] = CreateWindowExW(kind.ExtendedStyle, kind.ClassName, ToUtf16(control.Text).c_str(),
+                                       WS_CHILD | WS_VISIBLE | tabStop | kind.Style, bounds.Left, bounds.Top,
+                                       bounds.Width, bounds.Height, FHandle,
+                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ControlId(i))), instance, nullptr);
+        SendMessageW(FControls[i], WM_SETFONT, reinterpret_cast<WPARAM>(control.OwnFont ? FLabel3Font : FFont), FALSE);
+        if (control.Class == TControlClass::Label)
+            FitLabelToText(i);
+    }
+}
+
+void TForm1::FitLabelToText(std::size_t label)
+{
+    const HWND control = FControls[label];
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    const SIZE size = TextExtent(font, WindowText(control));
+    // A label aligned to the top edge spans the client area; the others fit their text.
+    int width = size.cx;
+    if (Form1Layout().Controls[label].Align == TAlign::Top) {
+        RECT client{};
+        GetClientRect(FHandle, &client);
+        width = std::max<int>(client.right + FScrolled.x, FFitted.Bounds[label].Width);
+    }
+    SetWindowPos(control, nullptr, 0, 0, width, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::Show(int showCommand)
+{
+    switch (showCommand) {
+    case SW_SHOWMAXIMIZED:
+        ShowWindow(FHandle, SW_SHOWMAXIMIZED);
+        break;
+    case SW_SHOWMINNOACTIVE:
+        ShowWindow(FHandle, SW_SHOWMINNOACTIVE);
+        break;
+    default:
+        ShowWindow(FHandle, SW_SHOWNORMAL);
+        break;
+    }
+    UpdateWindow(FHandle);
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->FHandle = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return form->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_ACTIVATE:
+        // Back to the control that had the focus, Edit1 when none had it yet.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+            const HWND focus = GetFocus();
+            if (!focus || !IsChild(FHandle, focus))
+                SetFocus(FControls[Edit1]);
+            return 0;
+        }
+        break;
+    case WM_SETTINGCHANGE: // also WM_WININICHANGE
+        ReadRegionalSettings();
+        break;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) {
+            UpdateScrollBars();
+            FitLabelToText(Label3);
+        }
+        break;
+    case WM_HSCROLL:
+        Scroll(SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_VSCROLL:
+        Scroll(SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(FHandle, message, wParam, lParam);
+}
+
+void TForm1::Command(WORD id, WORD notification)
+{
+    if (id == ControlId(Button1) && notification == BN_CLICKED) {
+        Button1Click();
+    } else if (id == ControlId(Edit1) && notification == EN_SETFOCUS) {
+        // A click places the caret where it points; any other way in (start-up, Tab)
+        // selects the whole server name so that typing replaces it.
+        if (GetKeyState(VK_LBUTTON) >= 0)
+            SendMessageW(FControls[Edit1], EM_SETSEL, 0, -1);
+    }
+}
+
+void TForm1::Button1Click()
+{
+    const auto edit1 = [this] { return ToUtf8(WindowText(FControls[Edit1])); };
+    const auto label2 = [this](const std::string& text) {
+        SetWindowTextW(FControls[Label2], ToUtf16(text).c_str());
+        FitLabelToText(Label2);
+    };
+    // An error escaping the command ends here, where the window's message is handled, and
+    // the window goes on working.
+    try {
+        ::Button1Click(edit1, label2, FSettings);
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+    }
+}
+
+void TForm1::ShowError(const std::string& message)
+{
+    MessageBoxW(GetActiveWindow(), ToUtf16(ErrorBoxText(message)).c_str(), ToUtf16(FApplicationTitle).c_str(),
+                MB_ICONERROR | MB_OK);
+}
+
+void TForm1::ReadRegionalSettings()
+{
+    // The announcement may follow a change of the user's locale itself.
+    SetThreadLocale(LOCALE_USER_DEFAULT);
+    FSettings = LoadWin32RegionalSettings();
+}
+
+void TForm1::UpdateScrollBars()
+{
+    // The controls' extent, less the top-aligned label, whose width follows the window.
+    int right = 0;
+    int bottom = 0;
+    for (std::size_t i = 0; i < ControlCount; ++i) {
+        if (Form1Layout().Controls[i].Align == TAlign::None)
+            right = std::max(right, FFitted.Bounds[i].Right());
+        bottom = std::max(bottom, FFitted.Bounds[i].Bottom());
+    }
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    const int extents[] = {right, bottom};
+    const LONG clientSizes[] = {client.right, client.bottom};
+    for (const int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMax = extents[bar] - 1;
+        info.nPage = static_cast<UINT>(clientSizes[bar]);
+        SetScrollInfo(FHandle, bar, &info, TRUE);
+        Scroll(bar, SB_ENDSCROLL);
+    }
+}
+
+void TForm1::Scroll(int bar, WORD request)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(FHandle, bar, &info);
+    const int target = ScrollTarget(info, request, TextExtent(FFont, L"0").cy);
+    LONG& scrolled = bar == SB_HORZ ? FScrolled.x : FScrolled.y;
+    // A range change can leave the children scrolled further than the bar now allows.
+    const int delta = scrolled - target;
+    if (delta == 0 && info.nPos == target)
+        return;
+    info.fMask = SIF_POS;
+    info.nPos = target;
+    SetScrollInfo(FHandle, bar, &info, TRUE);
+    scrolled = target;
+    ScrollWindowEx(FHandle, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Layout.h"
+#include "RegionalSettings.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+// Form1 on Win32 controls: the window built from the stored layout, fitted to the screen,
+// with the Get-time command behind Button1. Owned by the application window, which names
+// the taskbar entry.
+class TForm1 {
+public:
+    TForm1(HINSTANCE instance, HWND applicationWindow, std::string applicationTitle);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    HWND Handle() const { return FHandle; }
+
+    // Shows the window as the program's start-up request asks: maximised, minimised without
+    // activation, or otherwise at its stored place and size.
+    void Show(int showCommand);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateFonts();
+    void CreateControls(HINSTANCE instance);
+    void FitLabelToText(std::size_t label);
+    void Command(WORD id, WORD notification);
+    void Button1Click();
+    void ShowError(const std::string& message);
+    void ReadRegionalSettings();
+    void UpdateScrollBars();
+    void Scroll(int bar, WORD request);
+
+    HWND FHandle = nullptr;
+    std::string FApplicationTitle;
+    TFittedLayout FFitted;
+    HFONT FFont = nullptr;
+    HFONT FLabel3Font = nullptr;
+    std::array<HWND, ControlCount> FControls{};
+    TRegionalSettings FSettings;
+    // How far the client area is scrolled, in pixels.
+    POINT FScrolled{0, 0};
+};
