@@ -47,13 +47,11 @@ bool FindAll(HMODULE dll, TWinsockFunctions& f)
            Find(dll, "recv", f.recv);
 }
 
-// The host name in the ANSI code page, which gethostbyname takes; empty when the UTF-8
+// The host name in the ANSI code page, which gethostbyname takes; none when the UTF-8
 // text is not valid or has a character that the code page cannot express (looking up a
 // name with "?" in its place would ask for another host).
 std::optional<std::string> ToAnsi(const std::string& utf8)
 {
-    if (utf8.empty())
-        return std::string();
     const int utf8Length = static_cast<int>(utf8.size());
     const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), utf8Length, nullptr, 0);
     if (wideLength <= 0)
@@ -123,6 +121,10 @@ public:
 
     std::optional<std::uint32_t> LookUpHost(const std::string& name) override
     {
+        // gethostbyname takes the empty name for this machine's own; the POSIX resolver
+        // finds nothing for it, and an empty server name fails alike on both systems.
+        if (name.empty())
+            return std::nullopt;
         const auto ansi = ToAnsi(name);
         if (!ansi)
             return std::nullopt;

@@ -29,7 +29,11 @@ apt-get install -y -q --no-install-recommends \
     libcap2 libedit2 libgnutls30 libnettle8 libseccomp2 \
     python3-ntplib hyperfine \
     g++-mingw-w64-i686 binutils-mingw-w64-i686 \
-    wine wine32:i386 fonts-wine
+    wine wine32:i386 fonts-wine \
+    g++-mingw-w64-x86-64-posix wine64
+
+# The 64-bit MinGW compiler and Wine serve machines whose kernel runs no 32-bit code:
+# test-windows.sh runs the Windows tests on a 64-bit build there.
 
 # chronyd is the real NTP peer of the tests. Installing the package would start the
 # system's time service, so the scripts unpack it instead (fetch-chrony.sh); its

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Cross-builds the 32-bit Windows program with MinGW-w64 (build-win) and runs the Windows
+# tests under Wine: the core's unit tests and a driver that works the real program's
+# window. Run as root for the tests that serve the "ntp" port in a private network
+# namespace; otherwise they skip.
+#
+# Where the kernel runs no 32-bit code (IA-32 emulation switched off, as on some virtual
+# machines), no 32-bit Wine can start. The 32-bit program is then checked without running
+# it (its imports and size), and the tests run on the same sources built for 64-bit
+# Windows (build-win64) under 64-bit Wine.
+set -eu
+cd "$(dirname "$0")/.."
+
+build() {
+    cmake -S . -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DNTPCLOCK_QT=OFF -DNTPCLOCK_WERROR=ON
+    cmake --build "$1" -j2
+}
+
+build build-win mingw-i686.cmake
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    export WINEARCH=win32
+    tree=build-win
+else
+    echo "test-windows.sh: this machine cannot run 32-bit code; running the suite on the 64-bit build" >&2
+    cmake -DPROGRAM=build-win/ui/win32/ntpclock.exe -DOBJDUMP=i686-w64-mingw32-objdump -DMAX_SIZE=307200 \
+        -P ui/win32/CheckProgram.cmake
+    build build-win64 mingw-x86_64.cmake
+    export WINEARCH=win64
+    tree=build-win64
+fi
+./scripts/in-netns.sh ./scripts/wine-suite.sh "$tree"

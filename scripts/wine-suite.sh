@@ -1,0 +1,58 @@
+#!/bin/sh
+# Runs the tests of a cross-built Windows tree under Wine, in a fresh Wine prefix of its
+# own in a temporary folder inside the tree, with a virtual X display for the window.
+#   wine-suite.sh BUILD_DIR
+# test-windows.sh runs it inside a private network namespace, where the program's "ntp"
+# port 123 can be served; wineserver is started here so that it lives there too.
+# WINEARCH (win32 or win64) says which Wine runs the tree.
+set -eu
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+tmp=$(mktemp -d "$build/wine.XXXXXX")
+xvfb=
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT INT TERM
+
+# One language for the whole prefix: Wine rewrites the user's regional settings when a
+# run starts under another one.
+unset LC_ALL LC_CTYPE LC_MESSAGES LC_TIME LANGUAGE
+export LANG=C.UTF-8
+export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine's desktop integration writes into these; keep it in the temporary folder.
+export XDG_CONFIG_HOME="$tmp/xdg/config" XDG_DATA_HOME="$tmp/xdg/data" XDG_CACHE_HOME="$tmp/xdg/cache"
+export XDG_RUNTIME_DIR="$tmp/xdg/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$tmp/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$tmp/display")"
+
+started=$(date +%s)
+mkdir -p "$WINEPREFIX"
+wineserver -p
+"$here/wine-run.sh" wineboot --init
+# Without a window manager Wine would wait for one at every window close.
+"$here/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+# The Chinese captions in "MS Sans Serif": its glyphs come from Noto Sans CJK TC.
+"$here/wine-run.sh" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v 'MS Sans Serif' /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK TC' /f >/dev/null
+# The caption buttons' symbols and the dialog font.
+cp /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/"
+echo "wine-suite.sh: Wine prefix ready in $(($(date +%s) - started)) s"
+
+# Tests that serve port 123 cannot run beside each other.
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '^PrivateNetwork\.'
+ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '^PrivateNetwork\.'
+echo "wine-suite.sh: Wine run took $(($(date +%s) - started)) s"

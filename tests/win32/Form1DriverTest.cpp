@@ -1,0 +1,443 @@
+// Drives the real Windows program from outside, as a user would: starts it, finds its
+// windows, types into Edit1, clicks Button1 and reads Label2. The tests share the user's
+// regional settings and the program's file name, so the program runs as one ctest test.
+
+#include "LoopbackResponder.h"
+#include "PrivateNetwork.h"
+#include "Utf16.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+// 2026-12-15 06:05:09 UTC as NTP seconds: 14:05:09 at UTC+8, an afternoon hour that tells
+// the 12-hour clock from the 24-hour one.
+constexpr std::uint32_t ServerSeconds = 4'006'303'509u;
+
+const wchar_t* const NotConnected = L"未連接!";
+const wchar_t* const Failure = L"連不上主機!";
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 15000)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+        if (condition())
+            return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[256] = L"";
+    SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+    return text;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+struct TWindowSearch {
+    DWORD ProcessId;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectWindowOfProcess(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<TWindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->ProcessId)
+        search->Found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> TopLevelWindowsOf(DWORD processId)
+{
+    TWindowSearch search{processId, {}};
+    EnumWindows(&CollectWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+HWND ChildOfClass(HWND parent, const wchar_t* className, const wchar_t* text = nullptr)
+{
+    for (const HWND child : ChildrenOf(parent))
+        if (_wcsicmp(ClassOf(child).c_str(), className) == 0 && (!text || TextOf(child) == text))
+            return child;
+    return nullptr;
+}
+
+// The program next to this test program in the build tree.
+std::wstring ProgramPath()
+{
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self);
+    path.resize(path.find_last_of(L"\\/") + 1);
+    return path + ToUtf16(NTPCLOCK_PROGRAM);
+}
+
+// The program under test, with its windows found as a user sees them.
+class TProgram {
+public:
+    explicit TProgram(WORD showCommand = SW_SHOWNORMAL)
+    {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = showCommand;
+        std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &FProcess))
+            return;
+        // The first window of a fresh Wine prefix takes a while: fonts are scanned then.
+        WaitForInputIdle(FProcess.hProcess, 60000);
+        // Started once Form1 has its controls.
+        WaitUntil([this] {
+            for (const HWND window : TopLevelWindowsOf(FProcess.dwProcessId))
+                if (ClassOf(window) == L"TForm1" && IsWindowVisible(window) && ChildOfClass(window, L"Button"))
+                    Form1 = window;
+            return Form1 != nullptr;
+        });
+        if (!Form1)
+            return;
+        Label2 = ChildOfClass(Form1, L"Static", NotConnected);
+        Edit1 = ChildOfClass(Form1, L"Edit");
+        Button1 = ChildOfClass(Form1, L"Button", L"Get time");
+    }
+
+    ~TProgram()
+    {
+        if (!FProcess.hProcess)
+            return;
+        if (Form1)
+            PostMessageW(Form1, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(FProcess.hProcess, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(FProcess.hProcess, 1);
+        CloseHandle(FProcess.hThread);
+        CloseHandle(FProcess.hProcess);
+    }
+
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    bool Started() const { return Form1 && Label2 && Edit1 && Button1; }
+    DWORD ThreadId() const { return FProcess.dwThreadId; }
+    DWORD ProcessId() const { return FProcess.dwProcessId; }
+
+    // Types the server name and clicks the button; returns Label2 once it has changed.
+    std::wstring Press(const std::wstring& server)
+    {
+        SendMessageW(Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(server.c_str()));
+        const std::wstring before = TextOf(Label2);
+        // Posted like a click: the program blocks while it asks the server.
+        SetWindowTextW(Label2, L"");
+        PostMessageW(Button1, BM_CLICK, 0, 0);
+        WaitUntil([&] { return !TextOf(Label2).empty(); });
+        const std::wstring after = TextOf(Label2);
+        return after.empty() ? before : after;
+    }
+
+    HWND Form1 = nullptr;
+    HWND Label2 = nullptr;
+    HWND Edit1 = nullptr;
+    HWND Button1 = nullptr;
+
+private:
+    PROCESS_INFORMATION FProcess{};
+};
+
+// The user's regional settings in the registry, where the Control Panel keeps them,
+// put back when the test ends.
+class TPinnedSettings {
+public:
+    explicit TPinnedSettings(const std::map<std::wstring, std::wstring>& values)
+    {
+        for (const auto& [name, value] : values) {
+            wchar_t saved[128] = L"";
+            DWORD size = sizeof saved;
+            if (RegGetValueW(HKEY_CURRENT_USER, Key, name.c_str(), RRF_RT_REG_SZ, nullptr, saved, &size) ==
+                ERROR_SUCCESS)
+                FSaved[name] = saved;
+            Set(name, value);
+        }
+    }
+
+    ~TPinnedSettings()
+    {
+        for (const auto& [name, value] : FSaved)
+            Set(name, value);
+    }
+
+    TPinnedSettings(const TPinnedSettings&) = delete;
+    TPinnedSettings& operator=(const TPinnedSettings&) = delete;
+
+private:
+    static constexpr const wchar_t* Key = L"Control Panel\\International";
+
+    static void Set(const std::wstring& name, const std::wstring& value)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, Key, name.c_str(), REG_SZ, value.c_str(),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+
+    std::map<std::wstring, std::wstring> FSaved;
+};
+
+// Windows keeps the derived values (iTime, sTime, ...) in step with the patterns; Wine
+// derives them itself. Both are pinned so that the settings agree on either.
+const std::map<std::wstring, std::wstring> TaiwanTwelveHour = {{L"sShortDate", L"yyyy/M/d"},
+                                                               {L"sDate", L"/"},
+                                                               {L"sTimeFormat", L"tt hh:mm:ss"},
+                                                               {L"sTime", L":"},
+                                                               {L"s1159", L"上午"},
+                                                               {L"s2359", L"下午"},
+                                                               {L"iTime", L"0"},
+                                                               {L"iTLZero", L"1"},
+                                                               {L"iTimeMarkPosn", L"1"},
+                                                               {L"iCalendarType", L"1"}};
+const std::map<std::wstring, std::wstring> GermanTwentyFourHour = {{L"sShortDate", L"dd.MM.yyyy"},
+                                                                   {L"sDate", L"."},
+                                                                   {L"sTimeFormat", L"HH:mm:ss"},
+                                                                   {L"sTime", L":"},
+                                                                   {L"s1159", L""},
+                                                                   {L"s2359", L""},
+                                                                   {L"iTime", L"1"},
+                                                                   {L"iTLZero", L"1"},
+                                                                   {L"iTimeMarkPosn", L"0"},
+                                                                   {L"iCalendarType", L"1"}};
+
+std::map<std::wstring, std::wstring> With(std::map<std::wstring, std::wstring> settings,
+                                          const std::map<std::wstring, std::wstring>& changes)
+{
+    for (const auto& [name, value] : changes)
+        settings[name] = value;
+    return settings;
+}
+
+// An NTP server on the real port 123 of the private network, since the program asks the
+// "ntp" service. Its answers: a good reply, or a 47-byte one when `shortReply` is set.
+class TTimeServer {
+public:
+    TTimeServer()
+        : FServer(
+              [this](const TBytes& request, int) {
+                  TBytes reply = ServerReply(request, ServerSeconds);
+                  if (ShortReply)
+                      reply.resize(47);
+                  return std::vector<TScriptedDatagram>{{reply}};
+              },
+              123)
+    {
+    }
+
+    int Requests() const { return FServer.Requests(); }
+    std::atomic<bool> ShortReply{false};
+
+private:
+    TLoopbackResponder FServer;
+};
+
+// Wine's DLL override for the program's file name, for as long as it lives: Wine reads it
+// when the program loads the DLL, at the click.
+class TWinsockDisabled {
+public:
+    TWinsockDisabled() { RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"wsock32", REG_SZ, L"disabled", sizeof L"disabled"); }
+    ~TWinsockDisabled() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\ntpclock.exe"); }
+    TWinsockDisabled(const TWinsockDisabled&) = delete;
+    TWinsockDisabled& operator=(const TWinsockDisabled&) = delete;
+
+private:
+    static constexpr const wchar_t* Key = L"Software\\Wine\\AppDefaults\\ntpclock.exe\\DllOverrides";
+};
+
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST(Form1, StartsWithItsLayoutAndEdit1Focused)
+{
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(TextOf(program.Form1), L"中原標準時間");
+    EXPECT_NE(ChildOfClass(program.Form1, L"Static", L"時間Server"), nullptr);
+    EXPECT_EQ(TextOf(program.Label2), NotConnected);
+
+    // The taskbar entry belongs to the owner, which bears the title from the file name.
+    const HWND application = GetWindow(program.Form1, GW_OWNER);
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(TextOf(application), L"ntpclock");
+
+    RECT bounds{};
+    GetWindowRect(program.Form1, &bounds);
+    EXPECT_EQ(bounds.left, 267);
+    EXPECT_EQ(bounds.top, 146);
+    EXPECT_EQ(bounds.right - bounds.left, 354);
+    EXPECT_EQ(bounds.bottom - bounds.top, 177);
+
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(WaitUntil([&] { return GetGUIThreadInfo(program.ThreadId(), &thread) && thread.hwndFocus; }));
+    EXPECT_EQ(thread.hwndFocus, program.Edit1);
+    DWORD start = 1;
+    DWORD end = 0;
+    SendMessageW(program.Edit1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u) << "the whole server name is selected";
+    EXPECT_EQ(end, static_cast<DWORD>(TextOf(program.Edit1).size()));
+}
+
+struct StartCase {
+    const char* name;
+    WORD showCommand;
+    decltype(&IsIconic) check;
+};
+
+class StartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTest, HonoursTheShowRequest)
+{
+    TProgram program(GetParam().showCommand);
+    ASSERT_TRUE(program.Started());
+    EXPECT_TRUE(GetParam().check(program.Form1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartTest,
+                         ::testing::Values(StartCase{"Minimised", SW_SHOWMINNOACTIVE, &IsIconic},
+                                           StartCase{"Maximised", SW_SHOWMAXIMIZED, &IsZoomed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheLabel)
+{
+    if (!UnderWine())
+        GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
+    TWinsockDisabled disabled;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+
+    SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
+    PostMessageW(program.Button1, BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const HWND window : TopLevelWindowsOf(program.ProcessId()))
+            if (ClassOf(window) == L"#32770" && IsWindowVisible(window))
+                box = window;
+        return box != nullptr;
+    }));
+    EXPECT_EQ(TextOf(box), L"ntpclock");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), program.Form1);
+    EXPECT_NE(ChildOfClass(box, L"Static", L"Error loading Winsock DLL!"), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(program.Form1)) << "the window takes no input while the box is open";
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(program.Form1) != FALSE; }));
+    EXPECT_EQ(TextOf(program.Label2), NotConnected);
+}
+
+TEST(PrivateNetwork, PressShowsTheServerTimeThenTheFailure)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
+    server.ShortReply = true;
+    EXPECT_EQ(program.Press(L"127.0.0.1"), Failure);
+}
+
+TEST(PrivateNetwork, EnterPressesButton1OnlyWhenItHasTheFocus)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
+
+    PostMessageW(program.Edit1, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(program.Edit1, WM_KEYUP, VK_RETURN, 0);
+    // Tab moves the focus on to Button1, where Enter presses it.
+    PostMessageW(program.Edit1, WM_KEYDOWN, VK_TAB, 0);
+    PostMessageW(program.Edit1, WM_KEYUP, VK_TAB, 0);
+    PostMessageW(program.Button1, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(program.Button1, WM_KEYUP, VK_RETURN, 0);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(program.Label2) != NotConnected; }));
+    EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09");
+    EXPECT_EQ(server.Requests(), 1) << "Enter in Edit1 presses nothing";
+}
+
+struct SettingsCase {
+    const char* name;
+    std::map<std::wstring, std::wstring> settings;
+    const wchar_t* shown;
+};
+
+class SettingsTest : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsTest, PressShowsTheTimeInTheUsersFormat)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    TPinnedSettings settings(GetParam().settings);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.Press(L"127.0.0.1"), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrivateNetwork, SettingsTest,
+    ::testing::Values(SettingsCase{"TaiwanTwelveHourDesignatorFirst", TaiwanTwelveHour, L"2026/12/15 下午 02:05:09"},
+                      SettingsCase{"GermanTwentyFourHour", GermanTwentyFourHour, L"15.12.2026 14:05:09"},
+                      SettingsCase{"TaiwanCalendar",
+                                   With(TaiwanTwelveHour, {{L"iCalendarType", L"4"}, {L"sShortDate", L"gg yyy/M/d"}}),
+                                   L"中華民國 115/12/15 下午 02:05:09"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrivateNetwork, AnnouncedSettingsChangeTakesEffectAtTheNextPress)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    TPinnedSettings settings(GermanTwentyFourHour);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_EQ(program.Press(L"127.0.0.1"), L"15.12.2026 14:05:09");
+
+    // The change made inside the program's process (see LocaleChangeHook.cpp).
+    const HMODULE hookLibrary = LoadLibraryW(L"LocaleChangeHook.dll");
+    ASSERT_NE(hookLibrary, nullptr);
+    const auto hookProc =
+        reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(hookLibrary, "ChangeShortDateHook")));
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, hookProc, hookLibrary, program.ThreadId());
+    ASSERT_NE(hook, nullptr);
+    SendMessageW(program.Form1, RegisterWindowMessageW(L"NtpClockTest.ChangeShortDate"), 0, 0);
+    UnhookWindowsHookEx(hook);
+    FreeLibrary(hookLibrary);
+    EXPECT_EQ(program.Press(L"127.0.0.1"), L"15.12.2026 14:05:09") << "read only when the change is announced";
+
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
+    EXPECT_EQ(program.Press(L"127.0.0.1"), L"2026-12-15 14:05:09");
+}
+
+} // namespace
