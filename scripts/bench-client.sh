@@ -3,7 +3,10 @@
 #   1. request-time-bench: RequestTime next to a minimal C exchange, taking turns in one
 #      run, first with chronyd and the bench on the same CPU, then on different CPUs (a
 #      loopback round trip costs about ten times more when the two must wake each other
-#      across CPUs, so the two cases are reported apart);
+#      across CPUs, so the two cases are reported apart). chronyd serves on a free high
+#      port, which the bench names by number; as root, the same runs are repeated in a
+#      private network namespace with chronyd on port 123, asked for by the service name
+#      "ntp" as the window does, which makes the service lookup much cheaper;
 #   2. hyperfine: whole one-shot query processes (sntp-query, the minimal C query and
 #      python3-ntplib) against the same chronyd.
 # Builds what it runs (Release) in BUILD_DIR, default build-bench; needs what setup.sh
@@ -12,16 +15,8 @@
 #   bench-client.sh [BUILD_DIR]
 set -eu
 cd "$(dirname "$0")/.."
-build=${1:-build-bench}
 # Debian's interpreter: python3-ntplib is installed for it, not for any other python3 on PATH.
 python=/usr/bin/python3
-
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target request-time-bench minimal-query sntp-query >/dev/null
-bench=$build/bench/request-time-bench
-minimal=$build/bench/minimal-query
-query=$build/tools/sntp-query
-chronyd=$(./scripts/fetch-chrony.sh "$PWD/build-cache/chrony")
 
 work=$(mktemp -d /tmp/ntpclock-bench-XXXXXX)
 pid=
@@ -39,13 +34,11 @@ free_port() {
     "$python" -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# chronyd serves its own clock as a stratum-10 server, pinned to CPU 0. Another program
-# may take the free port before chronyd binds it, so a chronyd that dies is retried on a
-# new port; a few tries bound the wait.
+# start_chronyd PORT: chronyd serving its own clock as a stratum-10 server on
+# 127.0.0.1:PORT, pinned to CPU 0. Fails when it does not answer within five seconds.
 start_chronyd() {
-    port=$(free_port)
     cat >"$work/chrony.conf" <<EOF
-port $port
+port $1
 bindaddress 127.0.0.1
 allow 127.0.0.1
 local stratum 10
@@ -58,7 +51,7 @@ EOF
     # It answers within milliseconds of starting; until then a query fails at once.
     tries=0
     while [ $tries -lt 50 ] && kill -0 "$pid" 2>/dev/null; do
-        if "$minimal" 127.0.0.1 "$port" >/dev/null 2>&1; then
+        if "$minimal" 127.0.0.1 "$1" >/dev/null 2>&1; then
             return 0
         fi
         sleep 0.1
@@ -70,25 +63,65 @@ EOF
     return 1
 }
 
+# bench_pair SERVICE OUT: the bench on chronyd's CPU, then on the other one; the tables
+# go to the terminal and to OUT-same.txt and OUT-apart.txt.
+bench_pair() {
+    echo
+    echo "== RequestTime, ServerPort \"$1\", bench on CPU 0 (same CPU as chronyd) =="
+    taskset -c 0 "$bench" 127.0.0.1 "$1" >"$2-same.txt"
+    cat "$2-same.txt"
+    if [ "$(nproc)" -gt 1 ]; then
+        echo
+        echo "== RequestTime, ServerPort \"$1\", bench on CPU 1 (chronyd on CPU 0) =="
+        taskset -c 1 "$bench" 127.0.0.1 "$1" >"$2-apart.txt"
+        cat "$2-apart.txt"
+    fi
+}
+
+use_build() {
+    bench=$1/bench/request-time-bench
+    minimal=$1/bench/minimal-query
+    query=$1/tools/sntp-query
+    chronyd=$(./scripts/fetch-chrony.sh "$PWD/build-cache/chrony")
+}
+
+# Run by in-netns.sh below, inside a private network namespace where port 123 is ours.
+if [ "${1:-}" = --ntp-service ]; then
+    use_build "$2"
+    if ! start_chronyd 123; then
+        echo "bench-client.sh: chronyd did not start on port 123:" >&2
+        cat "$work/chronyd.log" >&2
+        exit 1
+    fi
+    bench_pair ntp "$3"
+    exit 0
+fi
+
+build=${1:-build-bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target request-time-bench minimal-query sntp-query >/dev/null
+use_build "$build"
+
+# Another program may take the free port before chronyd binds it, so a chronyd that does
+# not answer is retried on a new port; a few tries bound the wait.
 attempt=0
-until start_chronyd; do
+port=$(free_port)
+until start_chronyd "$port"; do
     attempt=$((attempt + 1))
     if [ $attempt -ge 3 ]; then
         echo "bench-client.sh: chronyd did not start:" >&2
         cat "$work/chronyd.log" >&2
         exit 1
     fi
+    port=$(free_port)
 done
 echo "chronyd (pid $pid) on 127.0.0.1:$port, pinned to CPU 0"
 
-echo
-echo "== RequestTime, bench on CPU 0 (same CPU as chronyd) =="
-taskset -c 0 "$bench" 127.0.0.1 "$port" | tee "$work/same.txt"
-cpus=$(nproc)
-if [ "$cpus" -gt 1 ]; then
-    echo
-    echo "== RequestTime, bench on CPU 1 (chronyd on CPU 0) =="
-    taskset -c 1 "$bench" 127.0.0.1 "$port" | tee "$work/apart.txt"
+bench_pair "$port" "$work/number"
+if [ "$(id -u)" -eq 0 ]; then
+    ./scripts/in-netns.sh sh "$PWD/scripts/bench-client.sh" --ntp-service "$build" "$work/name"
+else
+    echo "(not root: no private network namespace, so no run with the service name \"ntp\")"
 fi
 
 echo
@@ -100,13 +133,20 @@ hyperfine -N --style none --warmup 10 --export-json "$work/processes.json" \
 
 echo
 echo "== Summary =="
-# The ratio column of the new-object row: what the Get-time command pays per press.
-ratio() { awk '/^RequestTime, new TSNTPSend/ { print $(NF - 2) }' "$1"; }
-echo "RequestTime (new TSNTPSend) / minimal C exchange, goal at most 1.10:"
-echo "  same CPU:       $(ratio "$work/same.txt")"
-if [ -f "$work/apart.txt" ]; then
-    echo "  different CPUs: $(ratio "$work/apart.txt")"
-fi
+echo "RequestTime (new TSNTPSend) / minimal C exchange, medians, goal at most 1.10:"
+for table in "$work"/number-same.txt "$work"/number-apart.txt "$work"/name-same.txt "$work"/name-apart.txt; do
+    [ -f "$table" ] || continue
+    case $table in
+    *number*) service="port number" ;;
+    *) service="service ntp" ;;
+    esac
+    case $table in
+    *same*) cpus="same CPU" ;;
+    *) cpus="different CPUs" ;;
+    esac
+    # The ratio column of the new-object row: what the Get-time command pays per press.
+    awk -v what="$service, $cpus" '/^RequestTime, new TSNTPSend/ { printf "  %-32s %s\n", what ":", $(NF - 2) }' "$table"
+done
 "$python" - "$work/processes.json" <<'EOF'
 import json, sys
 
