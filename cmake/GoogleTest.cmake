@@ -4,6 +4,10 @@ set(NTPCLOCK_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${NTPCLOCK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# GCC 12 warns falsely (-Wrestrict) inside GoogleTest at -O3; its warnings are not ours to fix.
+foreach(target gtest gtest_main)
+  target_compile_options(${target} PRIVATE -Wno-error)
+endforeach()
 include(GoogleTest)
 
 set(NTPCLOCK_CHRONYD "" CACHE FILEPATH "chronyd binary for the tests against a real NTP server")
