@@ -11,18 +11,23 @@
 set -eu
 cd "$(dirname "$0")/.."
 
+# build DIR TOOLCHAIN [cmake --build options]
 build() {
-    cmake -S . -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    dir=$1
+    toolchain=$2
+    shift 2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DNTPCLOCK_QT=OFF -DNTPCLOCK_WERROR=ON
-    cmake --build "$1" -j2
+    cmake --build "$dir" -j2 "$@"
 }
 
-build build-win mingw-i686.cmake
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    build build-win mingw-i686.cmake
     export WINEARCH=win32
     tree=build-win
 else
     echo "test-windows.sh: this machine cannot run 32-bit code; running the suite on the 64-bit build" >&2
+    build build-win mingw-i686.cmake --target ntpclock
     cmake -DPROGRAM=build-win/ui/win32/ntpclock.exe -DOBJDUMP=i686-w64-mingw32-objdump -DMAX_SIZE=307200 \
         -P ui/win32/CheckProgram.cmake
     build build-win64 mingw-x86_64.cmake

@@ -44,9 +44,12 @@ wineserver -p
 "$here/wine-run.sh" wineboot --init
 # Without a window manager Wine would wait for one at every window close.
 "$here/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-# The Chinese captions in "MS Sans Serif": its glyphs come from Noto Sans CJK TC.
-"$here/wine-run.sh" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-    /v 'MS Sans Serif' /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK TC' /f >/dev/null
+# The Chinese texts in the window's font and in the title bar's: their glyphs come from
+# Noto Sans CJK TC.
+for font in 'MS Sans Serif' Tahoma; do
+    "$here/wine-run.sh" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$font" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK TC' /f >/dev/null
+done
 # The caption buttons' symbols and the dialog font.
 cp /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
     "$WINEPREFIX/drive_c/windows/Fonts/"
