@@ -96,6 +96,7 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
 
 int TForm1::ScreenPixelsPerInch()
 {
+    // Without a screen (none attached yet) the layout stays as designed, at 96.
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
 }
