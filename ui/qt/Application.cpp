@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWidget>
 
 void PrepareQtEnvironment()
@@ -16,9 +18,14 @@ void SetUpApplication(const char* programPath)
 {
     QApplication::setApplicationName(QString::fromStdString(ApplicationTitle(programPath ? programPath : "")));
     // Every size rendered from the icon's drawing at build time; Qt picks the nearest.
+    // They are read as the PNGs they are: left to guess the format, Qt would load every
+    // image plugin (and the GIF and JPEG libraries) at start-up.
     QIcon icon;
-    for (QDirIterator sizes(QStringLiteral(":/icons")); sizes.hasNext();)
-        icon.addFile(sizes.next());
+    for (QDirIterator sizes(QStringLiteral(":/icons")); sizes.hasNext();) {
+        QImageReader reader(sizes.next(), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
 }
 

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "AppTitle.h"
+#include "FormFont.h"
 #include "GetTime.h"
 #include "QtRegionalSettings.h"
 
@@ -19,26 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
 #include <initializer_list>
 
 namespace {
-
-// "MS Sans Serif" is not found on Linux, and the substitute that fontconfig picks would
-// change with LANG, and the fitting rule with it. The two fallbacks hold the Latin and the
-// Traditional Chinese glyphs of every caption whatever the language.
-QFont MakeFont(const TFontSpec& spec, int height)
-{
-    QFont font;
-    font.setFamilies(
-        {QString::fromStdString(spec.Family), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")});
-    // A negative height is the character height, which is what a pixel size is; Qt takes
-    // no pixel size below one.
-    font.setPixelSize(std::max(1, std::abs(height)));
-    font.setBold(spec.Bold);
-    return font;
-}
 
 QString ToQString(const std::string& text)
 {
@@ -77,10 +62,10 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
     Button1->setObjectName(ToQString(form.Controls[::Button1].Name));
     setTabOrder(Edit1, Button1);
 
-    const QFont formFont = MakeFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
+    const QFont formFont = MakeFormFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
     setFont(formFont);
     const TFittedLayout fitted = FitLayout(form, pixelsPerInch, QFontMetrics(formFont).height());
-    Label3->setFont(MakeFont(form.Controls[::Label3].Font, fitted.OwnFontHeight[::Label3]));
+    Label3->setFont(MakeFormFont(form.Controls[::Label3].Font, fitted.OwnFontHeight[::Label3]));
     PlaceControls(fitted);
 
     // Qt can set only the client size of a window that is not yet framed.
