@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <regex>
 #include <string>
 
 namespace {
@@ -42,17 +41,18 @@ TEST(SntpQuery, PrintsTheServerTimeInUtc)
     const TRun run = RunQuery("127.0.0.1 " + std::to_string(port));
     ASSERT_EQ(run.Status, 0);
 
-    std::smatch field;
-    ASSERT_TRUE(
-        std::regex_match(run.Output, field, std::regex(R"((\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)\.\d{3}\n)")))
-        << run.Output;
+    // YYYY-MM-DD hh:mm:ss.zzz and a newline.
     std::tm utc{};
-    utc.tm_year = std::stoi(field[1]) - 1900;
-    utc.tm_mon = std::stoi(field[2]) - 1;
-    utc.tm_mday = std::stoi(field[3]);
-    utc.tm_hour = std::stoi(field[4]);
-    utc.tm_min = std::stoi(field[5]);
-    utc.tm_sec = std::stoi(field[6]);
+    int milliseconds = 0;
+    char end = 0;
+    ASSERT_EQ(run.Output.size(), 24u) << run.Output;
+    ASSERT_EQ(std::sscanf(run.Output.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%3d%c", &utc.tm_year, &utc.tm_mon, &utc.tm_mday,
+                          &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &milliseconds, &end),
+              8)
+        << run.Output;
+    ASSERT_EQ(end, '\n');
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
     const std::time_t shown = timegm(&utc);
     EXPECT_GE(shown, before - 1);
     EXPECT_LE(shown, std::time(nullptr) + 1);
