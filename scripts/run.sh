@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installs what the build needs, builds the program (Release, in build/) and opens its
+# Installs what the build needs, builds the program (in build/, the tests' build too) and opens its
 # window on the current desktop. Run it from a desktop session (DISPLAY set); the package
 # set-up needs root, and is done through sudo when this runs as another user.
 set -eu
@@ -14,7 +14,7 @@ else
     exit 1
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2 --target ntpclock
 
 if [ -z "${DISPLAY:-}" ]; then
