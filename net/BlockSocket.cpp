@@ -40,7 +40,7 @@ TBlockSocket::~TBlockSocket()
         FLibrary->CloseSocket(FSocket);
 }
 
-void TBlockSocket::Check(bool succeeded)
+void TBlockSocket::RecordResult(bool succeeded)
 {
     FLastError = succeeded ? 0 : FLibrary->LastError();
 }
@@ -50,7 +50,7 @@ void TBlockSocket::CreateSocket()
     if (FSocket != TSocketLibrary::InvalidHandle)
         FLibrary->CloseSocket(FSocket);
     FSocket = FLibrary->OpenSocket(AddressFamilyIPv4, SocketType(), SocketProtocol());
-    Check(FSocket != TSocketLibrary::InvalidHandle);
+    RecordResult(FSocket != TSocketLibrary::InvalidHandle);
 }
 
 std::uint16_t TBlockSocket::ResolvePort(const std::string& service)
@@ -84,34 +84,34 @@ void TBlockSocket::Connect(const std::string& host, const std::string& service)
 {
     const std::uint16_t port = ResolvePort(service);
     const std::uint32_t address = ResolveAddress(host);
-    Check(FLibrary->Connect(FSocket, address, port));
+    RecordResult(FLibrary->Connect(FSocket, address, port));
 }
 
 int TBlockSocket::SendBuffer(const void* data, int count)
 {
     const int sent = FLibrary->Send(FSocket, data, count);
-    Check(sent >= 0);
+    RecordResult(sent >= 0);
     return sent;
 }
 
 bool TBlockSocket::CanRead(int timeoutMs)
 {
     const int ready = FLibrary->WaitReadable(FSocket, timeoutMs);
-    Check(ready >= 0);
+    RecordResult(ready >= 0);
     return ready > 0;
 }
 
 int TBlockSocket::WaitingData()
 {
     const auto waiting = FLibrary->BytesWaiting(FSocket);
-    Check(waiting.has_value());
+    RecordResult(waiting.has_value());
     return waiting.value_or(-1);
 }
 
 int TBlockSocket::RecvBuffer(void* buffer, int count)
 {
     const int received = FLibrary->Receive(FSocket, buffer, count);
-    Check(received >= 0);
+    RecordResult(received >= 0);
     return received;
 }
 

@@ -56,7 +56,7 @@ protected:
 private:
     std::uint16_t ResolvePort(const std::string& service);
     std::uint32_t ResolveAddress(const std::string& host);
-    void Check(bool succeeded);
+    void RecordResult(bool succeeded);
 
     std::unique_ptr<TSocketLibrary> FLibrary;
     TSocketLibrary::THandle FSocket = TSocketLibrary::InvalidHandle;

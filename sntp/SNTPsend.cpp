@@ -93,6 +93,10 @@ void TSNTPSend::DrainQueuedDatagrams()
 bool TSNTPSend::RequestTime()
 {
     Socket->Connect(ServerHost, ServerPort);
+    // A socket that could not take the new peer (no socket, a broadcast address, a name
+    // that did not resolve) still has the last one, and would ask the previous server.
+    if (Socket->LastError() != 0)
+        return false;
     // Whatever is queued already answers an earlier request, not this one.
     DrainQueuedDatagrams();
 

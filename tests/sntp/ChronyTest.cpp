@@ -21,10 +21,6 @@ TDayTime MachineClock()
     return ms / 86'400'000.0 + 25'569.0; // 1970-01-01 is day 25569
 }
 
-#define SKIP_WITHOUT_CHRONYD()                                                                                         \
-    if (TChronyServer::Binary().empty())                                                                               \
-    GTEST_SKIP() << "NTPCLOCK_CHRONYD names no chronyd (scripts/test.sh sets it)"
-
 TEST(Chrony, SynchronisedServerGivesTheMachineTime)
 {
     SKIP_WITHOUT_CHRONYD();
@@ -46,9 +42,12 @@ TEST(Chrony, UnsynchronisedServerIsAFailure)
     TSNTPSend client;
     client.ServerHost = "127.0.0.1";
     client.ServerPort = std::to_string(port);
-    client.TimeoutMs = 2000;
+    client.TimeoutMs = 5000;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     EXPECT_EQ(client.ServerTime, 0.0);
+    // It did answer, and the answer was turned down: a silent server would take the 5 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST(PrivateNetwork, NtpServiceNameReachesPort123)

@@ -219,6 +219,25 @@ INSTANTIATE_TEST_SUITE_P(Table, AddressTest,
                                            // client never sets, so nothing leaves.
                                            AddressCase{"255.255.255.255", false}));
 
+// Reusing an object after a success must not reach the earlier server through the
+// socket's old peer when the new one cannot be connected.
+TEST(Exchange, PeerThatCannotBeConnectedFailsOnAReusedObject)
+{
+    TLoopbackResponder server(
+        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = server.Port();
+    client.TimeoutMs = 300;
+    ASSERT_TRUE(client.RequestTime());
+    ASSERT_TRUE(server.WaitForAnswered(1));
+
+    client.ServerHost = "255.255.255.255";
+    EXPECT_FALSE(client.RequestTime());
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(client.ServerTime, DayTimeOf(FirstTime));
+}
+
 TEST(Exchange, ClosedPortFails)
 {
     TSNTPSend client;

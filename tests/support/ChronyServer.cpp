@@ -65,21 +65,42 @@ TChronyServer::TChronyServer(std::uint16_t port, bool synchronised)
     const char* argv[] = {binary.c_str(), "-x", "-d", "-u", "root", "-f", config.c_str(), nullptr};
     const int failed = posix_spawn(&FPid, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed)
+    if (failed) {
+        FPid = -1;
+        Stop();
         throw std::runtime_error("cannot start " + binary);
+    }
 
     // Ready once it holds its port; bounded so that a broken chronyd fails the test, not hangs it.
-    for (int i = 0; i < 250 && CanBind(port); ++i)
+    for (int i = 0; i < 250 && CanBind(port); ++i) {
+        if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+            FPid = -1; // it exited; its log says why
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (CanBind(port))
-        throw std::runtime_error("chronyd did not start; see " + log);
+    }
+    if (CanBind(port)) {
+        std::string reason = "chronyd did not start:";
+        std::ifstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            reason += "\n  " + line;
+        Stop();
+        throw std::runtime_error(reason);
+    }
 }
 
 TChronyServer::~TChronyServer()
 {
+    Stop();
+}
+
+// The destructor does not run when the constructor throws, so both end here.
+void TChronyServer::Stop()
+{
     if (FPid > 0) {
         kill(FPid, SIGTERM);
         waitpid(FPid, nullptr, 0);
+        FPid = -1;
     }
     std::error_code ignored;
     std::filesystem::remove_all(FFolder, ignored);

@@ -19,6 +19,12 @@ public:
     static std::string Binary();
 
 private:
+    void Stop();
+
     std::string FFolder;
     pid_t FPid = -1;
 };
+
+#define SKIP_WITHOUT_CHRONYD()                                                                                         \
+    if (TChronyServer::Binary().empty())                                                                               \
+    GTEST_SKIP() << "NTPCLOCK_CHRONYD names no chronyd (scripts/test.sh sets it)"

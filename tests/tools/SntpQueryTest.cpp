@@ -33,8 +33,7 @@ TRun RunQuery(const std::string& arguments)
 
 TEST(SntpQuery, PrintsTheServerTimeInUtc)
 {
-    if (TChronyServer::Binary().empty())
-        GTEST_SKIP() << "NTPCLOCK_CHRONYD names no chronyd (scripts/test.sh sets it)";
+    SKIP_WITHOUT_CHRONYD();
     const std::uint16_t port = FreeUdpPort();
     TChronyServer server(port, true);
     const std::time_t before = std::time(nullptr);

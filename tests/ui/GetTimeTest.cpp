@@ -73,7 +73,7 @@ TEST(PrivateNetwork, CommandUsesTheSettingsInForce)
 }
 
 // The server name goes to the lookup exactly as typed: neither the empty text nor a padded
-// address reaches the server (each waits out the full 5 s).
+// address reaches the server.
 TEST(PrivateNetwork, CommandPassesTheNameAsTyped)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
