@@ -20,11 +20,11 @@ apt-get update -q
 
 apt-get install -y -q --no-install-recommends \
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format \
-    libgtest-dev libgmock-dev libbenchmark-dev \
+    libgtest-dev \
     qt6-base-dev qt6-base-dev-tools libgl-dev \
     librsvg2-bin icoutils desktop-file-utils \
     fonts-dejavu-core fonts-noto-cjk \
-    xvfb xauth x11-utils imagemagick xdotool libxcb1-dev \
+    xvfb xauth imagemagick xdotool libxcb1-dev \
     netbase iproute2 util-linux procps \
     libcap2 libedit2 libgnutls30 libnettle8 libseccomp2 \
     python3-ntplib hyperfine \

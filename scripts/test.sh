@@ -17,7 +17,7 @@ suite() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNTPCLOCK_WERROR=ON \
         -DNTPCLOCK_CHRONYD="$chronyd" "$@"
     cmake --build "$dir" -j2
-    ctest --test-dir "$dir" --output-on-failure -j2
+    ctest --test-dir "$dir" --output-on-failure -j2 --timeout 300
 }
 
 suite build
