@@ -22,12 +22,12 @@ struct TBounds {
 
 // Height follows the Windows sign convention: negative is the character height in pixels
 // (the em box without internal leading), which is what both toolkits' pixel sizes mean.
-struct TFontSpec {
+struct TLayoutFont {
     std::string Family;
     int Height = 0;
     bool Bold = false;
 
-    bool operator==(const TFontSpec&) const = default;
+    bool operator==(const TLayoutFont&) const = default;
 };
 
 enum class TControlClass { Label, Edit, Button };
@@ -46,7 +46,7 @@ struct TControlLayout {
     TAlign Align = TAlign::None;
     // Only a control with its own font sets this; the others use the form's font.
     bool OwnFont = false;
-    TFontSpec Font;
+    TLayoutFont Font;
 };
 
 inline constexpr int NoTabStop = -1;
@@ -63,7 +63,7 @@ struct TFormLayout {
     // side, 19 more for the caption bar): where a toolkit can set only the client size.
     int ClientWidth = 0;
     int ClientHeight = 0;
-    TFontSpec Font;
+    TLayoutFont Font;
     // The height of "0" in Font on the designer's screen; the fitting rule compares with it.
     int TextHeight = 0;
     std::array<TControlLayout, ControlCount> Controls;

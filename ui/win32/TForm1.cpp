@@ -22,7 +22,7 @@ WORD ControlId(std::size_t control)
     return static_cast<WORD>(FirstControlId + control);
 }
 
-HFONT CreateLayoutFont(const TFontSpec& font, int height)
+HFONT CreateLayoutFont(const TLayoutFont& font, int height)
 {
     return CreateFontW(height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
