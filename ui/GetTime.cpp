@@ -13,6 +13,11 @@ void Button1Click(const TTextSource& edit1, const TTextSink& label2, const TRegi
         label2(FailureText);
         return;
     }
-    const long double local = static_cast<long double>(client.ServerTime) + UtcOffsetDays;
-    label2(DateTimeToText(static_cast<TDayTime>(local), settings));
+    label2(ServerTimeText(client.ServerTime, settings));
+}
+
+std::string ServerTimeText(TDayTime serverTime, const TRegionalSettings& settings)
+{
+    const long double local = static_cast<long double>(serverTime) + UtcOffsetDays;
+    return DateTimeToText(static_cast<TDayTime>(local), settings);
 }

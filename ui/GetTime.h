@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DayTime.h"
 #include "RegionalSettings.h"
 
 #include <functional>
@@ -15,6 +16,9 @@ inline constexpr long double UtcOffsetDays = 1.0L / 3.0L;
 
 // Shown when no usable answer came: "cannot reach the host!".
 inline constexpr const char* FailureText = "連不上主機!";
+
+// The status text for a server's UTC time: that time at UTC+8 in the given settings.
+std::string ServerTimeText(TDayTime serverTime, const TRegionalSettings& settings);
 
 // Asks the server named by `edit1` (as typed) for the time and writes it, at UTC+8 in the
 // given settings, or FailureText to `label2`. ESocketError leaves with `label2` untouched.

@@ -8,15 +8,6 @@
 
 namespace {
 
-// What the command adds to the server's UTC time, summed at long double precision.
-constexpr long double UtcOffsetDays = 1.0L / 3.0L;
-
-TDayTime AtUtcPlus8(int year, int month, int day, int hour, int minute, int second, int millisecond)
-{
-    const long double utc = EncodeDayTime(year, month, day, hour, minute, second, millisecond);
-    return static_cast<TDayTime>(utc + UtcOffsetDays);
-}
-
 constexpr TDayTime OneMs = 1.0 / 86'400'000.0;
 // A Thursday afternoon with single-digit month and day, so leading zeros show.
 const TDayTime Afternoon = EncodeDayTime(2026, 3, 5, 16, 7, 9);
@@ -66,16 +57,13 @@ TEST_P(DateTimeToTextTest, RendersExactly)
 
 INSTANTIATE_TEST_SUITE_P(
     TimeOfDay, DateTimeToTextTest,
-    ::testing::Values(TextCase{"16:00:00.000 UTC is midnight at UTC+8: the next day's date alone",
+    ::testing::Values(TextCase{"midnight: the date alone", {}, EncodeDayTime(2026, 3, 5), "3/5/26"},
+                      TextCase{"00:00:00.400: milliseconds do not make a time part",
                                {},
-                               AtUtcPlus8(2026, 3, 4, 16, 0, 0, 0),
+                               EncodeDayTime(2026, 3, 5, 0, 0, 0, 400),
                                "3/5/26"},
-                      TextCase{"16:00:00.400 UTC: milliseconds do not make a time part",
-                               {},
-                               AtUtcPlus8(2026, 3, 4, 16, 0, 0, 400),
-                               "3/5/26"},
-                      TextCase{"15:59:59.999 UTC is 23:59:59 of the same day", TwentyFourHour("yyyy/mm/dd"),
-                               AtUtcPlus8(2026, 3, 4, 15, 59, 59, 999), "2026/03/04 23:59:59"},
+                      TextCase{"23:59:59.999 is 23:59:59 of the same day", TwentyFourHour("yyyy/mm/dd"),
+                               EncodeDayTime(2026, 3, 4, 23, 59, 59, 999), "2026/03/04 23:59:59"},
                       TextCase{"milliseconds are dropped, never rounded into the second", TwentyFourHour("yyyy/mm/dd"),
                                EncodeDayTime(2026, 3, 4, 12, 0, 0, 999), "2026/03/04 12:00:00"},
                       TextCase{"rounding to the millisecond reaches the next second", TwentyFourHour("yyyy/mm/dd"),
@@ -88,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "3/5/26 4:07:09 pm"},
                       TextCase{"00:30 on the 12-hour clock is 12 with the morning designator",
                                {},
-                               AtUtcPlus8(2026, 3, 4, 16, 30, 0, 0),
+                               EncodeDayTime(2026, 3, 5, 0, 30),
                                "3/5/26 12:30:00 am"},
                       TextCase{"12:30 on the 12-hour clock is 12 with the afternoon designator",
                                {},
-                               AtUtcPlus8(2026, 3, 5, 4, 30, 0, 0),
+                               EncodeDayTime(2026, 3, 5, 12, 30),
                                "3/5/26 12:30:00 pm"},
                       TextCase{"11:59:59 is the last morning second",
                                {},
@@ -202,8 +190,6 @@ INSTANTIATE_TEST_SUITE_P(
                  EncodeDayTime(2019, 4, 30), "平成 31/4/30"},
         TextCase{"Japanese: Reiwa begins", EraUser(TCalendar::JapaneseEra, "gg y/m/d"), EncodeDayTime(2019, 5, 1),
                  "令和 1/5/1"},
-        TextCase{"Japanese: the era changes at midnight UTC+8 time, not UTC",
-                 EraUser(TCalendar::JapaneseEra, "gg y/m/d"), AtUtcPlus8(2019, 4, 30, 16, 0, 0, 0), "令和 1/5/1"},
         TextCase{"Gregorian for a Chinese, Japanese or Korean user: no era", TaiwanUser(TCalendar::Gregorian),
                  EncodeDayTime(2026, 3, 5), "2026/3/5"},
         TextCase{"the era letters are removed, quoted ones kept",

@@ -2,9 +2,11 @@
 // private network namespace where the test can serve on port 123.
 
 #include "GetTime.h"
+#include "ByteOrder.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "PrivateNetwork.h"
+#include "SNTPsend.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,49 @@ namespace {
 
 // 2026-12-15 04:00:00 UTC, that is noon at UTC+8.
 constexpr std::uint32_t NoonAtUtcPlus8 = 4'006'296'000u;
+
+// From the wire to the label: a transmit timestamp as the client decodes it, shown at
+// UTC+8. 2026-03-04 16:00:00 UTC is midnight of 2026-03-05 at UTC+8.
+struct ServerTimeCase {
+    const char* what;
+    std::uint32_t fraction; // of the second below
+    int secondsFromUtc1600; // seconds after 2026-03-04 16:00:00 UTC
+    TRegionalSettings settings;
+    const char* expected;
+};
+
+constexpr std::uint32_t Utc1600 = 3'981'628'800u; // 2026-03-04 16:00:00 UTC as NTP seconds
+
+TRegionalSettings TwentyFourHour()
+{
+    return {.ShortDatePattern = "yyyy/mm/dd", .TwelveHourClock = false, .LeadingZeroOnHour = true};
+}
+
+class ServerTimeTextTest : public ::testing::TestWithParam<ServerTimeCase> {};
+
+TEST_P(ServerTimeTextTest, ShowsTheTimeAtUtcPlus8)
+{
+    const auto& c = GetParam();
+    const TDayTime serverTime = TimestampToDayTime(
+        HostToNet32(Utc1600 + static_cast<std::uint32_t>(c.secondsFromUtc1600)), HostToNet32(c.fraction));
+    EXPECT_EQ(ServerTimeText(serverTime, c.settings), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServerTimeTextTest,
+    ::testing::Values(
+        ServerTimeCase{"16:00:00.000 UTC is midnight: the next day's date alone", 0, 0, {}, "3/5/26"},
+        ServerTimeCase{"16:00:00.400 UTC: milliseconds do not make a time part", 0x66666667u, 0, {}, "3/5/26"},
+        ServerTimeCase{"15:59:59.999 UTC is 23:59:59 of the same day", 0xFFFFFFFFu, -1, TwentyFourHour(),
+                       "2026/03/04 23:59:59"},
+        ServerTimeCase{"16:30 UTC is 12:30 with the morning designator", 0, 1800, {}, "3/5/26 12:30:00 am"},
+        ServerTimeCase{
+            "04:30 UTC is 12:30 with the afternoon designator", 0, 12 * 3600 + 1800, {}, "3/5/26 12:30:00 pm"},
+        ServerTimeCase{"2019-04-30 16:00 UTC: the Japanese era changes at midnight UTC+8",
+                       0,
+                       -216'000'000,
+                       {.ShortDatePattern = "gg e/m/d", .Calendar = TCalendar::JapaneseEra},
+                       "令和 1/5/1"}));
 
 // The command's two ends: what the edit box holds and what the label shows.
 struct TWindowTexts {
