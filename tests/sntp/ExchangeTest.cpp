@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <cstring>
 
@@ -237,6 +242,37 @@ TEST(Exchange, PeerThatCannotBeConnectedFailsOnAReusedObject)
     EXPECT_EQ(server.Requests(), 1);
     EXPECT_EQ(client.ServerTime, DayTimeOf(FirstTime));
 }
+
+#ifndef _WIN32
+// With no socket to be had the object still comes into being, and every call fails at once
+// instead of waiting for an answer that cannot come.
+TEST(Exchange, NoSocketToBeHadFailsWithoutWaiting)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' type checks need free descriptors of their own";
+#endif
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The lowest free descriptor number as the limit: the next socket() fails (EMFILE).
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = "12345";
+    const auto start = std::chrono::steady_clock::now();
+    const bool answered = client.RequestTime();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE(answered);
+    EXPECT_LT(waited, 2s) << "TimeoutMs is 5 s; without a socket nothing is waited for";
+}
+#endif
 
 TEST(Exchange, ClosedPortFails)
 {
