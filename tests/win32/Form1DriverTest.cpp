@@ -270,6 +270,34 @@ private:
     static constexpr const wchar_t* Key = L"Software\\Wine\\AppDefaults\\ntpclock.exe\\DllOverrides";
 };
 
+// A key pressed and released on a window of the program, in its message queue.
+void PostKey(HWND window, WORD key)
+{
+    PostMessageW(window, WM_KEYDOWN, key, 0);
+    PostMessageW(window, WM_KEYUP, key, 0);
+}
+
+// The window of the program's thread that has the keyboard focus.
+HWND FocusOf(const TProgram& program)
+{
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    return GetGUIThreadInfo(program.ThreadId(), &thread) ? thread.hwndFocus : nullptr;
+}
+
+// The program's message box once it is shown, or null.
+HWND WaitForErrorBox(const TProgram& program)
+{
+    HWND box = nullptr;
+    WaitUntil([&] {
+        for (const HWND window : TopLevelWindowsOf(program.ProcessId()))
+            if (ClassOf(window) == L"#32770" && IsWindowVisible(window))
+                box = window;
+        return box != nullptr;
+    });
+    return box;
+}
+
 bool UnderWine()
 {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
@@ -326,23 +354,21 @@ INSTANTIATE_TEST_SUITE_P(Table, StartTest,
                                            StartCase{"Maximised", SW_SHOWMAXIMIZED, &IsZoomed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheLabel)
+TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
 {
     if (!UnderWine())
         GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
     TWinsockDisabled disabled;
     TProgram program;
     ASSERT_TRUE(program.Started());
-
     SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
-    PostMessageW(program.Button1, BM_CLICK, 0, 0);
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const HWND window : TopLevelWindowsOf(program.ProcessId()))
-            if (ClassOf(window) == L"#32770" && IsWindowVisible(window))
-                box = window;
-        return box != nullptr;
-    }));
+
+    // Pressed from the keyboard, so that the focus is on Button1 when the box opens.
+    PostKey(program.Edit1, VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(program) == program.Button1; }));
+    PostKey(program.Button1, VK_RETURN);
+    const HWND box = WaitForErrorBox(program);
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(TextOf(box), L"ntpclock");
     EXPECT_EQ(GetWindow(box, GW_OWNER), program.Form1);
     EXPECT_NE(ChildOfClass(box, L"Static", L"Error loading Winsock DLL!"), nullptr);
@@ -352,6 +378,8 @@ TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheLabel)
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(program.Form1) != FALSE; }));
     EXPECT_EQ(TextOf(program.Label2), NotConnected);
+    EXPECT_TRUE(WaitUntil([&] { return FocusOf(program) == program.Button1; }))
+        << "the focus goes back to the control that had it";
 }
 
 TEST(PrivateNetwork, PressShowsTheServerTimeThenTheFailure)

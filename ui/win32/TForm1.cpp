@@ -232,11 +232,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_ACTIVATE:
-        // Back to the control that had the focus, Edit1 when none had it yet.
-        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-            const HWND focus = GetFocus();
-            if (!focus || !IsChild(FHandle, focus))
-                SetFocus(FControls[Edit1]);
+        // The focus is gone by the time the window is activated again, so the control that
+        // had it is kept when the window loses the activation and given it back on return;
+        // Edit1 takes it at start-up.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            SaveFocus();
+        } else if (!HIWORD(wParam)) {
+            SetFocus(FFocus ? FFocus : FControls[Edit1]);
             return 0;
         }
         break;
@@ -262,6 +264,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcW(FHandle, message, wParam, lParam);
+}
+
+void TForm1::SaveFocus()
+{
+    const HWND focus = GetFocus();
+    if (focus && IsChild(FHandle, focus))
+        FFocus = focus;
 }
 
 void TForm1::Command(WORD id, WORD notification)

@@ -31,6 +31,7 @@ private:
     void CreateFonts();
     void CreateControls(HINSTANCE instance);
     void FitLabelToText(std::size_t label);
+    void SaveFocus();
     void Command(WORD id, WORD notification);
     void Button1Click();
     void ShowError(const std::string& message);
@@ -44,6 +45,8 @@ private:
     HFONT FFont = nullptr;
     HFONT FLabel3Font = nullptr;
     std::array<HWND, ControlCount> FControls{};
+    // The control that had the focus when the window last lost the activation; none before.
+    HWND FFocus = nullptr;
     TRegionalSettings FSettings;
     // How far the client area is scrolled, in pixels.
     POINT FScrolled{0, 0};
