@@ -277,12 +277,14 @@ void PostKey(HWND window, WORD key)
     PostMessageW(window, WM_KEYUP, key, 0);
 }
 
-// The window of the program's thread that has the keyboard focus.
-HWND FocusOf(const TProgram& program)
+// The program's active window (none while another program is in front) and the window
+// with the keyboard focus.
+GUITHREADINFO ThreadWindowsOf(const TProgram& program)
 {
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
-    return GetGUIThreadInfo(program.ThreadId(), &thread) ? thread.hwndFocus : nullptr;
+    GetGUIThreadInfo(program.ThreadId(), &thread);
+    return thread;
 }
 
 // The program's message box once it is shown, or null.
@@ -297,6 +299,23 @@ HWND WaitForErrorBox(const TProgram& program)
     });
     return box;
 }
+
+// A window of the test's own in front of the program's, for as long as it lives.
+class TWindowInFront {
+public:
+    TWindowInFront()
+        : FHandle(CreateWindowExW(0, L"STATIC", L"In front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                  nullptr, nullptr, nullptr))
+    {
+        SetForegroundWindow(FHandle);
+    }
+    ~TWindowInFront() { DestroyWindow(FHandle); }
+    TWindowInFront(const TWindowInFront&) = delete;
+    TWindowInFront& operator=(const TWindowInFront&) = delete;
+
+private:
+    HWND FHandle;
+};
 
 bool UnderWine()
 {
@@ -323,10 +342,8 @@ TEST(Form1, StartsWithItsLayoutAndEdit1Focused)
     EXPECT_EQ(bounds.right - bounds.left, 354);
     EXPECT_EQ(bounds.bottom - bounds.top, 177);
 
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    ASSERT_TRUE(WaitUntil([&] { return GetGUIThreadInfo(program.ThreadId(), &thread) && thread.hwndFocus; }));
-    EXPECT_EQ(thread.hwndFocus, program.Edit1);
+    ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndFocus != nullptr; }));
+    EXPECT_EQ(ThreadWindowsOf(program).hwndFocus, program.Edit1);
     DWORD start = 1;
     DWORD end = 0;
     SendMessageW(program.Edit1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -365,7 +382,7 @@ TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
 
     // Pressed from the keyboard, so that the focus is on Button1 when the box opens.
     PostKey(program.Edit1, VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(program) == program.Button1; }));
+    ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndFocus == program.Button1; }));
     PostKey(program.Button1, VK_RETURN);
     const HWND box = WaitForErrorBox(program);
     ASSERT_NE(box, nullptr);
@@ -378,8 +395,31 @@ TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(program.Form1) != FALSE; }));
     EXPECT_EQ(TextOf(program.Label2), NotConnected);
-    EXPECT_TRUE(WaitUntil([&] { return FocusOf(program) == program.Button1; }))
+    EXPECT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndFocus == program.Button1; }))
         << "the focus goes back to the control that had it";
+}
+
+TEST(Form1, ErrorBoxHoldsForm1WhenAnotherWindowIsActive)
+{
+    if (!UnderWine())
+        GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
+    TWinsockDisabled disabled;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
+
+    TWindowInFront front;
+    ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndActive == nullptr; }))
+        << "the program is in the background";
+    // Button1's notification itself: a click would make Form1 the active window.
+    PostMessageW(program.Form1, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(program.Button1), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(program.Button1));
+    const HWND box = WaitForErrorBox(program);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), program.Form1);
+    EXPECT_FALSE(IsWindowEnabled(program.Form1)) << "a second press cannot reach Button1 under the box";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
 }
 
 TEST(PrivateNetwork, PressShowsTheServerTimeThenTheFailure)

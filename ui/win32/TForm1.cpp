@@ -303,7 +303,11 @@ void TForm1::Button1Click()
 
 void TForm1::ShowError(const std::string& message)
 {
-    MessageBoxW(GetActiveWindow(), ToUtf16(ErrorBoxText(message)).c_str(), ToUtf16(FApplicationTitle).c_str(),
+    // The box disables its owner while it is open, so that no second press starts under it.
+    // A press that did not come through the active window (one sent while another program
+    // is in front) finds none, and Form1 itself owns the box then.
+    const HWND active = GetActiveWindow();
+    MessageBoxW(active ? active : FHandle, ToUtf16(ErrorBoxText(message)).c_str(), ToUtf16(FApplicationTitle).c_str(),
                 MB_ICONERROR | MB_OK);
 }
 
