@@ -144,17 +144,18 @@ public:
     DWORD ThreadId() const { return FProcess.dwThreadId; }
     DWORD ProcessId() const { return FProcess.dwProcessId; }
 
-    // Types the server name and clicks the button; returns Label2 once it has changed.
+    // Types the server name and clicks the button; returns Label2 once the command has
+    // written it, or empty when it never did.
     std::wstring Press(const std::wstring& server)
     {
         SendMessageW(Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(server.c_str()));
-        const std::wstring before = TextOf(Label2);
+        // Emptied first, so that a command writing the same text again is seen. The message
+        // itself: SetWindowTextW does not send it to another process's control.
+        SendMessageTimeoutW(Label2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, 5000, nullptr);
         // Posted like a click: the program blocks while it asks the server.
-        SetWindowTextW(Label2, L"");
         PostMessageW(Button1, BM_CLICK, 0, 0);
         WaitUntil([&] { return !TextOf(Label2).empty(); });
-        const std::wstring after = TextOf(Label2);
-        return after.empty() ? before : after;
+        return TextOf(Label2);
     }
 
     HWND Form1 = nullptr;
