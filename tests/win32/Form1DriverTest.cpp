@@ -252,6 +252,7 @@ public:
     }
 
     int Requests() const { return FServer.Requests(); }
+    bool WaitForAnswered(int count) const { return FServer.WaitForAnswered(count); }
     std::atomic<bool> ShortReply{false};
 
 private:
@@ -444,16 +445,18 @@ TEST(PrivateNetwork, EnterPressesButton1OnlyWhenItHasTheFocus)
     ASSERT_TRUE(program.Started());
     SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
 
-    PostMessageW(program.Edit1, WM_KEYDOWN, VK_RETURN, 0);
-    PostMessageW(program.Edit1, WM_KEYUP, VK_RETURN, 0);
-    // Tab moves the focus on to Button1, where Enter presses it.
-    PostMessageW(program.Edit1, WM_KEYDOWN, VK_TAB, 0);
-    PostMessageW(program.Edit1, WM_KEYUP, VK_TAB, 0);
-    PostMessageW(program.Button1, WM_KEYDOWN, VK_RETURN, 0);
-    PostMessageW(program.Button1, WM_KEYUP, VK_RETURN, 0);
+    PostKey(program.Edit1, VK_RETURN);
+    // Tab moves the focus on to Button1 once the Enter before it has been handled in full.
+    PostKey(program.Edit1, VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndFocus == program.Button1; }));
+    EXPECT_EQ(TextOf(program.Label2), NotConnected) << "Enter in Edit1 presses nothing";
+
+    PostKey(program.Button1, VK_RETURN);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(program.Label2) != NotConnected; }));
     EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09");
-    EXPECT_EQ(server.Requests(), 1) << "Enter in Edit1 presses nothing";
+    // The server counts a request once its reply is out, which may be after the label changed.
+    EXPECT_TRUE(server.WaitForAnswered(1));
+    EXPECT_EQ(server.Requests(), 1);
 }
 
 struct SettingsCase {
