@@ -279,6 +279,26 @@ void PostKey(HWND window, WORD key)
     PostMessageW(window, WM_KEYUP, key, 0);
 }
 
+// Keys typed on the keyboard, to the window in front: pressed in order, released in reverse.
+void Type(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *key;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 // The program's active window (none while another program is in front) and the window
 // with the keyboard focus.
 GUITHREADINFO ThreadWindowsOf(const TProgram& program)
@@ -436,7 +456,7 @@ TEST(PrivateNetwork, PressShowsTheServerTimeThenTheFailure)
     EXPECT_EQ(program.Press(L"127.0.0.1"), Failure);
 }
 
-TEST(PrivateNetwork, EnterPressesButton1OnlyWhenItHasTheFocus)
+TEST(PrivateNetwork, PlainEnterPressesButton1OnlyWhenItHasTheFocus)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
     TPinnedSettings settings(TaiwanTwelveHour);
@@ -451,6 +471,17 @@ TEST(PrivateNetwork, EnterPressesButton1OnlyWhenItHasTheFocus)
     ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndFocus == program.Button1; }));
     EXPECT_EQ(TextOf(program.Label2), NotConnected) << "Enter in Edit1 presses nothing";
 
+    // Held modifier keys show only in input from the keyboard, which goes to the window in
+    // front; Tab typed after the chords moves the focus back to Edit1 once they are handled.
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == program.Form1; }));
+    Type({VK_SHIFT, VK_RETURN});
+    Type({VK_CONTROL, VK_RETURN});
+    Type({VK_TAB});
+    ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndFocus == program.Edit1; }));
+    EXPECT_EQ(TextOf(program.Label2), NotConnected) << "Shift+Enter and Ctrl+Enter on Button1 press nothing";
+
+    PostKey(program.Edit1, VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndFocus == program.Button1; }));
     PostKey(program.Button1, VK_RETURN);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(program.Label2) != NotConnected; }));
     EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09");
