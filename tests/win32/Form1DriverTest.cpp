@@ -111,10 +111,10 @@ public:
             return;
         // The first window of a fresh Wine prefix takes a while: fonts are scanned then.
         WaitForInputIdle(FProcess.hProcess, 60000);
-        // Started once Form1 has its controls.
+        // Started once Form1 has its controls (hidden when started minimised).
         WaitUntil([this] {
             for (const HWND window : TopLevelWindowsOf(FProcess.dwProcessId))
-                if (ClassOf(window) == L"TForm1" && IsWindowVisible(window) && ChildOfClass(window, L"Button"))
+                if (ClassOf(window) == L"TForm1" && ChildOfClass(window, L"Button"))
                     Form1 = window;
             return Form1 != nullptr;
         });
@@ -348,6 +348,7 @@ TEST(Form1, StartsWithItsLayoutAndEdit1Focused)
 {
     TProgram program;
     ASSERT_TRUE(program.Started());
+    EXPECT_TRUE(IsWindowVisible(program.Form1));
     EXPECT_EQ(TextOf(program.Form1), L"中原標準時間");
     EXPECT_NE(ChildOfClass(program.Form1, L"Static", L"時間Server"), nullptr);
     EXPECT_EQ(TextOf(program.Label2), NotConnected);
@@ -373,25 +374,36 @@ TEST(Form1, StartsWithItsLayoutAndEdit1Focused)
     EXPECT_EQ(end, static_cast<DWORD>(TextOf(program.Edit1).size()));
 }
 
-struct StartCase {
-    const char* name;
-    WORD showCommand;
-    decltype(&IsIconic) check;
-};
-
-class StartTest : public ::testing::TestWithParam<StartCase> {};
-
-TEST_P(StartTest, HonoursTheShowRequest)
+TEST(Form1, StartsMaximisedWhenAsked)
 {
-    TProgram program(GetParam().showCommand);
+    TProgram program(SW_SHOWMAXIMIZED);
     ASSERT_TRUE(program.Started());
-    EXPECT_TRUE(GetParam().check(program.Form1));
+    EXPECT_TRUE(IsZoomed(program.Form1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StartTest,
-                         ::testing::Values(StartCase{"Minimised", SW_SHOWMINNOACTIVE, &IsIconic},
-                                           StartCase{"Maximised", SW_SHOWMAXIMIZED, &IsZoomed}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(Form1, MinimisedFoldsIntoTheTaskbarEntryAndComesBackFromIt)
+{
+    TProgram program(SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(program.Started());
+    const HWND application = GetWindow(program.Form1, GW_OWNER);
+    EXPECT_TRUE(IsIconic(application)) << "started minimised";
+    EXPECT_FALSE(IsWindowVisible(program.Form1)) << "no icon of its own on the desktop";
+
+    for (const char* minimised : {"from the start", "from Form1's title bar"}) {
+        SCOPED_TRACE(minimised);
+        // What a click on the taskbar entry asks.
+        PostMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(program.Form1) != FALSE; }));
+        EXPECT_FALSE(IsIconic(application));
+        EXPECT_FALSE(IsIconic(program.Form1));
+        EXPECT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndActive == program.Form1; }));
+
+        PostMessageW(program.Form1, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(application) != FALSE; }));
+        EXPECT_FALSE(IsWindowVisible(program.Form1));
+        EXPECT_FALSE(IsIconic(program.Form1));
+    }
+}
 
 TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
 {
@@ -412,6 +424,16 @@ TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
     EXPECT_EQ(GetWindow(box, GW_OWNER), program.Form1);
     EXPECT_NE(ChildOfClass(box, L"Static", L"Error loading Winsock DLL!"), nullptr);
     EXPECT_FALSE(IsWindowEnabled(program.Form1)) << "the window takes no input while the box is open";
+
+    // Minimised and restored through the taskbar entry, the box goes and comes back with Form1.
+    const HWND application = GetWindow(program.Form1, GW_OWNER);
+    PostMessageW(application, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(application) != FALSE; }));
+    EXPECT_FALSE(IsWindowVisible(box));
+    PostMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }));
+    EXPECT_TRUE(IsWindowVisible(program.Form1));
+    EXPECT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndActive == box; }));
 
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));

@@ -12,6 +12,14 @@ HWND MainWindowOf(HWND window)
     return reinterpret_cast<HWND>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+// Makes the main window the active one, or the error box when one is open over it.
+void ActivateMainWindow(HWND mainWindow)
+{
+    const HWND popup = GetLastActivePopup(mainWindow);
+    if (IsWindowVisible(popup) && IsWindowEnabled(popup))
+        SetActiveWindow(popup);
+}
+
 } // namespace
 
 TApplicationWindow::TApplicationWindow(HINSTANCE instance, const std::string& title)
@@ -49,16 +57,33 @@ LRESULT CALLBACK TApplicationWindow::WindowProc(HWND window, UINT message, WPARA
         return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
     case WM_ACTIVATE:
-        // Activated through the taskbar: the window the user works in takes over, or the
-        // error box when one is open.
-        if (LOWORD(wParam) != WA_INACTIVE) {
-            const HWND popup = GetLastActivePopup(mainWindow);
-            if (IsWindowVisible(popup) && IsWindowEnabled(popup))
-                SetActiveWindow(popup);
-        }
+        // Activated through the taskbar: the window the user works in takes over.
+        if (LOWORD(wParam) != WA_INACTIVE)
+            ActivateMainWindow(mainWindow);
         return 0;
     case WM_SYSCOMMAND:
-        // Minimise, maximise, restore and close from the taskbar entry.
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+            // The main window folds into the taskbar entry: minimised on its own, an owned
+            // window would lie on the desktop as an icon that the entry never brings back.
+            ShowOwnedPopups(mainWindow, FALSE);
+            ShowWindow(mainWindow, SW_HIDE);
+            return DefWindowProcW(window, message, wParam, lParam);
+        case SC_RESTORE:
+            if (IsIconic(window)) {
+                // Shown without activation first, so that an error box open over the main
+                // window is still the one last active and takes the activation back.
+                DefWindowProcW(window, message, wParam, lParam);
+                ShowWindow(mainWindow, SW_SHOWNA);
+                ShowOwnedPopups(mainWindow, TRUE);
+                ActivateMainWindow(mainWindow);
+                return 0;
+            }
+            break;
+        default:
+            break;
+        }
+        // Maximise, restore and close from the taskbar entry.
         return SendMessageW(mainWindow, WM_SYSCOMMAND, wParam, lParam);
     case WM_CLOSE:
         PostMessageW(mainWindow, WM_CLOSE, 0, 0);

@@ -6,7 +6,8 @@
 
 // The application's own window: never seen (it has no size), it bears the application's
 // title and so names the program's taskbar entry, and it owns the main window, which
-// therefore has no entry of its own. What the taskbar asks of it goes to the main window.
+// therefore has no entry of its own. Minimised, it hides the main window, and restored, it
+// shows it again; the rest of what the taskbar asks of it goes to the main window.
 class TApplicationWindow {
 public:
     TApplicationWindow(HINSTANCE instance, const std::string& title);

@@ -203,7 +203,8 @@ void TForm1::Show(int showCommand)
         ShowWindow(FHandle, SW_SHOWMAXIMIZED);
         break;
     case SW_SHOWMINNOACTIVE:
-        ShowWindow(FHandle, SW_SHOWMINNOACTIVE);
+        // Folded into the taskbar entry, the window stays hidden until the entry is restored.
+        ShowWindow(GetWindow(FHandle, GW_OWNER), SW_SHOWMINNOACTIVE);
         break;
     default:
         ShowWindow(FHandle, SW_SHOWNORMAL);
@@ -241,6 +242,11 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(FFocus ? FFocus : FControls[Edit1]);
             return 0;
         }
+        break;
+    case WM_SYSCOMMAND:
+        // Minimised, the window folds into the application window's taskbar entry.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            return SendMessageW(GetWindow(FHandle, GW_OWNER), WM_SYSCOMMAND, wParam, lParam);
         break;
     case WM_SETTINGCHANGE: // also WM_WININICHANGE
         ReadRegionalSettings();

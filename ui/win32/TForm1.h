@@ -20,8 +20,8 @@ public:
 
     HWND Handle() const { return FHandle; }
 
-    // Shows the window as the program's start-up request asks: maximised, minimised without
-    // activation, or otherwise at its stored place and size.
+    // Shows the window as the program's start-up request asks: maximised, minimised to the
+    // taskbar entry without activation, or otherwise at its stored place and size.
     void Show(int showCommand);
 
 private:
