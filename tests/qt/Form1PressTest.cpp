@@ -22,9 +22,6 @@
 
 namespace {
 
-// 2026-12-15 04:00:00 UTC, that is noon at UTC+8.
-constexpr std::uint32_t NoonAtUtcPlus8 = 4'006'296'000u;
-
 // Watches for the next modal message box while a press runs inside its modal loop, notes
 // what it shows and closes it with OK. It gives up after 5 s; leaving the test stops it.
 class TBoxCloser {

@@ -67,7 +67,7 @@ TEST(PrivateNetwork, UnresolvableAndEmptyNamesFail)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
     TLoopbackResponder server(
-        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, 4'006'296'000u)}}; }, 123);
+        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, NoonAtUtcPlus8)}}; }, 123);
     for (const char* host : {"no-such-host.invalid", "", " 127.0.0.1"}) {
         TSNTPSend client;
         client.ServerHost = host;

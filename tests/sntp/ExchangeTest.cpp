@@ -17,8 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// 2026-12-15 04:00:00 UTC and one minute later, as NTP seconds.
-constexpr std::uint32_t FirstTime = 4'006'296'000u;
+// Noon at UTC+8 and one minute later.
+constexpr std::uint32_t FirstTime = NoonAtUtcPlus8;
 constexpr std::uint32_t SecondTime = FirstTime + 60;
 
 TDayTime DayTimeOf(std::uint32_t ntpSeconds)

@@ -52,6 +52,10 @@ private:
     std::thread FThread;
 };
 
+// The transmit time the tests' servers answer with: 2026-12-15 04:00:00 UTC as NTP seconds,
+// noon at UTC+8.
+inline constexpr std::uint32_t NoonAtUtcPlus8 = 4'006'296'000u;
+
 // A reply as a synchronised stratum-2 server would send it: it echoes the request's transmit
 // timestamp and carries the given transmit time (host order).
 TBytes ServerReply(const TBytes& request, std::uint32_t transmitSeconds, std::uint32_t transmitFraction = 0);

@@ -14,9 +14,6 @@
 
 namespace {
 
-// 2026-12-15 04:00:00 UTC, that is noon at UTC+8.
-constexpr std::uint32_t NoonAtUtcPlus8 = 4'006'296'000u;
-
 // From the wire to the label: a transmit timestamp as the client decodes it, shown at
 // UTC+8. 2026-03-04 16:00:00 UTC is midnight of 2026-03-05 at UTC+8.
 struct ServerTimeCase {
