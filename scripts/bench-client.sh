@@ -37,15 +37,7 @@ free_port() {
 # start_chronyd PORT: chronyd serving its own clock as a stratum-10 server on
 # 127.0.0.1:PORT, pinned to CPU 0. Fails when it does not answer within five seconds.
 start_chronyd() {
-    cat >"$work/chrony.conf" <<EOF
-port $1
-bindaddress 127.0.0.1
-allow 127.0.0.1
-local stratum 10
-cmdport 0
-pidfile $work/chronyd.pid
-driftfile $work/chrony.drift
-EOF
+    ./scripts/chrony-config.sh "$1" "$work" >"$work/chrony.conf"
     taskset -c 0 "$chronyd" -x -d -u root -f "$work/chrony.conf" 2>"$work/chronyd.log" &
     pid=$!
     # It answers within milliseconds of starting; until then a query fails at once.

@@ -54,15 +54,7 @@ wait_until() {
 }
 
 # chronyd serves its own clock as a local reference, and never touches the machine's (-x).
-cat >"$work/chrony.conf" <<CONF
-port 123
-bindaddress 127.0.0.1
-allow 127.0.0.1
-local stratum 10
-cmdport 0
-pidfile $work/chronyd.pid
-driftfile $work/chrony.drift
-CONF
+./scripts/chrony-config.sh 123 "$work" >"$work/chrony.conf"
 "$NTPCLOCK_CHRONYD" -x -d -u root -f "$work/chrony.conf" >"$work/chronyd.log" 2>&1 &
 chronyd_pid=$!
 serving() { ss -Hlun 'sport = :123' | grep -q 127.0.0.1; }
