@@ -90,7 +90,7 @@ if [ "${1:-}" = --ntp-service ]; then
 fi
 
 build=${1:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNTPCLOCK_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target request-time-bench minimal-query sntp-query >/dev/null
 use_build "$build"
 
