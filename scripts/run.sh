@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what the build needs, builds the program (in build/, the tests' build too) and opens its
-# window on the current desktop. Run it from a desktop session (DISPLAY set); the package
+# window on the current desktop. Neither the tests nor the benchmarks are configured, so
+# nothing that only they need is required. Run it from a desktop session (DISPLAY set); the package
 # set-up needs root, and is done through sudo when this runs as another user.
 set -eu
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ else
     exit 1
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNTPCLOCK_TESTS=OFF -DNTPCLOCK_BENCH=OFF
 cmake --build build -j2 --target ntpclock
 
 if [ -z "${DISPLAY:-}" ]; then

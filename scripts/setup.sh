@@ -1,8 +1,22 @@
 #!/bin/sh
-# Installs every Debian package that building, running and testing the program needs.
-# Safe to run again: apt skips what is already there. Starts no system daemon: the
-# tests run their own chronyd from an unpacked copy of the package (see fetch-chrony.sh).
+# Installs the Debian packages that building and running the program need; with --tests,
+# also what the tests, the fuzzers, the Windows build under Wine and the benchmarks need.
+# Written for a minimal Debian 12 (debootstrap --variant=minbase): nothing is assumed to
+# be there already. Safe to run again: apt skips what is already there. Starts no system
+# daemon: the tests run their own chronyd from an unpacked copy of the package (see
+# fetch-chrony.sh).
+#   setup.sh [--tests]
 set -eu
+
+tests=
+case "${1:-}" in
+"") ;;
+--tests) tests=1 ;;
+*)
+    echo "usage: setup.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "setup.sh: run as root (it installs Debian packages)" >&2
@@ -11,29 +25,37 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 
-# Wine runs the 32-bit Windows build, so dpkg must know the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
+# The program: the compiler and build tools, Qt 6, the icon's renderer and the fonts that
+# hold the window's Chinese and Latin texts.
+packages="build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
+    fonts-dejavu-core fonts-noto-cjk"
+
+if [ -n "$tests" ]; then
+    # The tests: GoogleTest; a virtual display and window tools; the network namespaces;
+    # the .deb's install test (CPack's DEB generator runs `file`); clang for the fuzzers.
+    packages="$packages
+        libgtest-dev clang libclang-rt-14-dev clang-format
+        xvfb xauth imagemagick xdotool desktop-file-utils file dpkg-dev
+        netbase iproute2 util-linux procps ca-certificates"
+    # chronyd, unpacked by fetch-chrony.sh, needs its libraries installed.
+    packages="$packages libcap2 libedit2 libgnutls30 libnettle8 libseccomp2"
+    # The Windows program: the MinGW cross compilers (the 64-bit one for machines whose
+    # kernel runs no 32-bit code), the icon tools and Wine, 32- and 64-bit.
+    packages="$packages
+        g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix icoutils
+        wine wine32:i386 wine64 fonts-wine"
+    # The benchmarks: the start-up probe's X client library and the whole-process timings.
+    packages="$packages libxcb1-dev python3-ntplib hyperfine"
+    # Wine runs the 32-bit Windows build, so dpkg must know the i386 architecture.
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+    fi
 fi
 
 apt-get update -q
-
-apt-get install -y -q --no-install-recommends \
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format \
-    libgtest-dev \
-    qt6-base-dev qt6-base-dev-tools libgl-dev \
-    librsvg2-bin icoutils desktop-file-utils \
-    fonts-dejavu-core fonts-noto-cjk \
-    xvfb xauth imagemagick xdotool libxcb1-dev \
-    netbase iproute2 util-linux procps \
-    libcap2 libedit2 libgnutls30 libnettle8 libseccomp2 \
-    python3-ntplib hyperfine \
-    g++-mingw-w64-i686 binutils-mingw-w64-i686 \
-    wine wine32:i386 fonts-wine \
-    g++-mingw-w64-x86-64-posix wine64
-
-# The 64-bit MinGW compiler and Wine serve machines whose kernel runs no 32-bit code:
-# test-windows.sh runs the Windows tests on a 64-bit build there.
+# shellcheck disable=SC2086 # one word per package
+apt-get install -y -q --no-install-recommends $packages
 
 # chronyd is the real NTP peer of the tests. Installing the package would start the
 # system's time service, so the scripts unpack it instead (fetch-chrony.sh); its

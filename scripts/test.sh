@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the program and runs every test, from a clean clone on Debian 12, as root:
-#   1. installs what the build and the tests need (setup.sh) and unpacks chronyd;
+#   1. installs what the build and the tests need (setup.sh --tests) and unpacks chronyd;
 #   2. a warning-free build and its whole suite;
 #   3. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. a short run of each fuzz target;
@@ -8,14 +8,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-./scripts/setup.sh
+./scripts/setup.sh --tests
 chronyd=$(./scripts/fetch-chrony.sh "$PWD/build-cache/chrony")
 
 suite() {
     dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNTPCLOCK_WERROR=ON \
-        -DNTPCLOCK_CHRONYD="$chronyd" "$@"
+        -DNTPCLOCK_TESTS=ON -DNTPCLOCK_BENCH=ON -DNTPCLOCK_CHRONYD="$chronyd" "$@"
     cmake --build "$dir" -j2
     ctest --test-dir "$dir" --output-on-failure -j2 --timeout 300
 }
