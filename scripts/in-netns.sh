@@ -8,5 +8,5 @@ if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null; then
     echo "in-netns.sh: not root, running without a private network namespace" >&2
     exec "$@"
 fi
-exec timeout --kill-after=5 600 unshare --net --pid --fork --kill-child --mount-proc \
+exec timeout --kill-after=5 1200 unshare --net --pid --fork --kill-child --mount-proc \
     sh -c 'ip link set lo up && NTPCLOCK_PRIVATE_NET=1 exec "$@"' in-netns "$@"

@@ -12,11 +12,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d "$build/wine.XXXXXX")
 xvfb=
 cleanup() {
-    wineserver -k 2>/dev/null || true
+    # Every Wine process of the prefix ends before the prefix goes.
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k 2>/dev/null || true
+        timeout 60 wineserver -w 2>/dev/null || true
+    fi
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     rm -rf "$tmp"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+# Interrupted, the script ends (cleaning up on its way out) instead of going on.
+trap 'exit 130' INT TERM
 
 # One language for the whole prefix: Wine rewrites the user's regional settings when a
 # run starts under another one.
@@ -30,20 +36,33 @@ export XDG_RUNTIME_DIR="$tmp/xdg/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+# Xvfb writes its display number once it takes clients. That may take long on a loaded
+# machine, but an Xvfb that has ended will never write it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
+tenths=0
+until [ -s "$tmp/display" ]; do
+    if ! kill -0 "$xvfb" 2>/dev/null || [ "$tenths" -ge 600 ]; then
+        echo "wine-suite.sh: Xvfb gave no display number within $((tenths / 10)) s:" >&2
+        cat "$tmp/xvfb.log" >&2
+        exit 1
+    fi
     sleep 0.1
+    tenths=$((tenths + 1))
 done
 export DISPLAY=":$(cat "$tmp/display")"
 
 started=$(date +%s)
 mkdir -p "$WINEPREFIX"
-wineserver -p
+# The server, persistent for the whole suite, writes into a file: its descriptors are no
+# one's pipe.
+wineserver -p </dev/null >"$tmp/wineserver.log" 2>&1
 "$here/wine-run.sh" wineboot --init
 # Without a window manager Wine would wait for one at every window close.
 "$here/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+# A crashing program ends with a backtrace on its error output; Wine's crash dialog would
+# wait for a click that never comes.
+"$here/wine-run.sh" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
 # The Chinese texts in the window's font and in the title bar's: their glyphs come from
 # Noto Sans CJK TC.
 for font in 'MS Sans Serif' Tahoma; do
