@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,14 +25,24 @@ constexpr std::uint32_t ServerSeconds = 4'006'303'509u;
 const wchar_t* const NotConnected = L"未連接!";
 const wchar_t* const Failure = L"連不上主機!";
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 15000)
+// How long the program may take to start: the first start in a new Wine prefix builds its
+// font cache, and on a loaded machine, or under an emulator, that alone can take minutes.
+constexpr ULONGLONG StartTimeoutMs = 300'000;
+// How long a window of the program may take to follow a message: generous for a loaded
+// 2-core machine, where the program and Wine's server share the cores with other tests.
+constexpr ULONGLONG ReactionTimeoutMs = 30'000;
+
+// Polls `condition` until it holds or the time is up; a failure says how long it waited,
+// and the assertion around it says what for.
+::testing::AssertionResult WaitUntil(const std::function<bool()>& condition, ULONGLONG timeoutMs = ReactionTimeoutMs)
 {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
-        if (condition())
-            return true;
+    const ULONGLONG start = GetTickCount64();
+    while (!condition()) {
+        if (GetTickCount64() - start >= timeoutMs)
+            return ::testing::AssertionFailure() << "gave up after " << timeoutMs / 1000 << " s";
         Sleep(50);
     }
-    return condition();
+    return ::testing::AssertionSuccess();
 }
 
 std::wstring TextOf(HWND window)
@@ -107,22 +118,42 @@ public:
         startup.wShowWindow = showCommand;
         std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
         if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &FProcess))
+                            &FProcess)) {
+            FNotStarted = "CreateProcessW failed with error " + std::to_string(GetLastError());
             return;
-        // The first window of a fresh Wine prefix takes a while: fonts are scanned then.
-        WaitForInputIdle(FProcess.hProcess, 60000);
-        // Started once Form1 has its controls (hidden when started minimised).
-        WaitUntil([this] {
-            for (const HWND window : TopLevelWindowsOf(FProcess.dwProcessId))
-                if (ClassOf(window) == L"TForm1" && ChildOfClass(window, L"Button"))
-                    Form1 = window;
-            return Form1 != nullptr;
-        });
-        if (!Form1)
+        }
+        const ULONGLONG start = GetTickCount64();
+        const auto remaining = [start] {
+            const ULONGLONG waited = GetTickCount64() - start;
+            return waited < StartTimeoutMs ? StartTimeoutMs - waited : 0;
+        };
+        // Form1 with its controls (hidden when started minimised); the program's end stops
+        // the wait at once.
+        while (!FindForm1()) {
+            if (WaitForSingleObject(FProcess.hProcess, 50) == WAIT_OBJECT_0) {
+                DWORD code = 0;
+                GetExitCodeProcess(FProcess.hProcess, &code);
+                FNotStarted = "the program ended with exit code " + std::to_string(code) + " before Form1 appeared";
+                return;
+            }
+            if (remaining() == 0) {
+                FNotStarted = "Form1 did not appear within " + std::to_string(StartTimeoutMs / 1000) + " s";
+                return;
+            }
+        }
+        // The window exists before its start-up is over. A message sent to it is answered
+        // only from the message loop, so its answer says that the start-up has finished;
+        // until then the controls' texts cannot be read.
+        if (!SendMessageTimeoutW(Form1, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(remaining()), nullptr)) {
+            FNotStarted = "Form1 appeared but its message loop did not answer within " +
+                          std::to_string(StartTimeoutMs / 1000) + " s of the start";
             return;
+        }
         Label2 = ChildOfClass(Form1, L"Static", NotConnected);
         Edit1 = ChildOfClass(Form1, L"Edit");
         Button1 = ChildOfClass(Form1, L"Button", L"Get time");
+        if (!Label2 || !Edit1 || !Button1)
+            FNotStarted = "Form1 lacks one of Label2 (showing \"未連接!\"), Edit1 and Button1 (\"Get time\")";
     }
 
     ~TProgram()
@@ -131,7 +162,7 @@ public:
             return;
         if (Form1)
             PostMessageW(Form1, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(FProcess.hProcess, 10000) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(FProcess.hProcess, static_cast<DWORD>(ReactionTimeoutMs)) != WAIT_OBJECT_0)
             TerminateProcess(FProcess.hProcess, 1);
         CloseHandle(FProcess.hThread);
         CloseHandle(FProcess.hProcess);
@@ -140,7 +171,13 @@ public:
     TProgram(const TProgram&) = delete;
     TProgram& operator=(const TProgram&) = delete;
 
-    bool Started() const { return Form1 && Label2 && Edit1 && Button1; }
+    // Whether the program runs with Form1 and its controls found, and if not, why.
+    ::testing::AssertionResult Started() const
+    {
+        if (FNotStarted.empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << FNotStarted;
+    }
     DWORD ThreadId() const { return FProcess.dwThreadId; }
     DWORD ProcessId() const { return FProcess.dwProcessId; }
 
@@ -164,7 +201,16 @@ public:
     HWND Button1 = nullptr;
 
 private:
+    bool FindForm1()
+    {
+        for (const HWND window : TopLevelWindowsOf(FProcess.dwProcessId))
+            if (ClassOf(window) == L"TForm1" && ChildOfClass(window, L"Button"))
+                Form1 = window;
+        return Form1 != nullptr;
+    }
+
     PROCESS_INFORMATION FProcess{};
+    std::string FNotStarted;
 };
 
 // The user's regional settings in the registry, where the Control Panel keeps them,
@@ -400,7 +446,7 @@ TEST(Form1, MinimisedFoldsIntoTheTaskbarEntryAndComesBackFromIt)
 
         PostMessageW(program.Form1, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         ASSERT_TRUE(WaitUntil([&] { return IsIconic(application) != FALSE; }));
-        EXPECT_FALSE(IsWindowVisible(program.Form1));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(program.Form1); }));
         EXPECT_FALSE(IsIconic(program.Form1));
     }
 }
@@ -427,12 +473,14 @@ TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
 
     // Minimised and restored through the taskbar entry, the box goes and comes back with Form1.
     const HWND application = GetWindow(program.Form1, GW_OWNER);
+    // Each window follows in its own time: the taskbar entry's state is no sign that Form1 and
+    // the box have followed already.
     PostMessageW(application, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(application) != FALSE; }));
-    EXPECT_FALSE(IsWindowVisible(box));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }));
     PostMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }));
-    EXPECT_TRUE(IsWindowVisible(program.Form1));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(program.Form1) != FALSE; }));
     EXPECT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndActive == box; }));
 
     PostMessageW(box, WM_COMMAND, IDOK, 0);
