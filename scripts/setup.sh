@@ -24,7 +24,7 @@ apt-get install -y -q --no-install-recommends \
     qt6-base-dev qt6-base-dev-tools libgl-dev \
     librsvg2-bin icoutils desktop-file-utils \
     fonts-dejavu-core fonts-noto-cjk \
-    xvfb xauth imagemagick xdotool libxcb1-dev \
+    xvfb xauth imagemagick xdotool libxcb1-dev libxcb-damage0-dev \
     netbase iproute2 util-linux procps \
     libcap2 libedit2 libgnutls30 libnettle8 libseccomp2 \
     python3-ntplib hyperfine \
