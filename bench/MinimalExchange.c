@@ -1,37 +1,82 @@
+#define _GNU_SOURCE
 #include "MinimalExchange.h"
 
 #include <arpa/inet.h>
+#include <ctype.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+/* The port of service under the name of protocol number 17, as the client looks it up:
+   the protocol's name from the protocol database, the service under that name, and the
+   text read as a decimal port when either finds nothing (0 when it is not a number). */
+static in_port_t LookUpPort(const char* service)
+{
+    struct protoent protocol, *foundProtocol = NULL;
+    struct servent entry, *foundService = NULL;
+    char protocolBuffer[1024], serviceBuffer[1024];
+    char* end;
+    unsigned long number;
+    if (getprotobynumber_r(IPPROTO_UDP, &protocol, protocolBuffer, sizeof protocolBuffer, &foundProtocol) == 0 &&
+        foundProtocol &&
+        getservbyname_r(service, foundProtocol->p_name, &entry, serviceBuffer, sizeof serviceBuffer, &foundService) ==
+            0 &&
+        foundService)
+        return (in_port_t)foundService->s_port;
+    number = strtoul(service, &end, 10);
+    return htons(isdigit((unsigned char)*service) && *end == '\0' && number <= 0xFFFF ? (in_port_t)number : 0);
+}
+
+/* Checked as the client checks a reply: long enough, our nonce echoed as the originate
+   timestamp, a synchronised server of a real stratum, a transmit time that is not zero. */
+static int Answers(const unsigned char* request, const unsigned char* datagram, ssize_t length)
+{
+    static const unsigned char zero[8];
+    return length >= 48 && memcmp(datagram + 24, request + 40, 8) == 0 && (datagram[0] >> 6) != 3 && datagram[1] != 0 &&
+           datagram[1] <= 15 && memcmp(datagram + 40, zero, 8) != 0;
+}
+
 int MinimalExchange(const char* host, const char* service, int timeoutMs, unsigned char reply[48])
 {
-    unsigned char request[48] = {0x1B}; /* version 3, client mode; everything else zero */
+    unsigned char request[48] = {0x1B}; /* version 3, client mode; the nonce below, else zero */
+    unsigned char datagram[1024];
     struct sockaddr_in peer;
-    struct servent* entry;
     struct pollfd wait;
-    int ok;
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    uint32_t nonce[2];
+    int waiting = 0, ok = 0, drained;
+    ssize_t length = -1;
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (fd < 0)
         return -1;
 
     memset(&peer, 0, sizeof peer);
     peer.sin_family = AF_INET;
-    /* The same service lookup the client makes, with the same decimal fallback. */
-    entry = getservbyname(service, "udp");
-    peer.sin_port = entry ? (in_port_t)entry->s_port : htons((in_port_t)atoi(service));
-
+    peer.sin_port = LookUpPort(service);
     wait.fd = fd;
     wait.events = POLLIN;
-    ok = inet_pton(AF_INET, host, &peer.sin_addr) == 1 &&
-         connect(fd, (const struct sockaddr*)&peer, sizeof peer) == 0 &&
-         send(fd, request, sizeof request, 0) == (ssize_t)sizeof request && poll(&wait, 1, timeoutMs) == 1 &&
-         recv(fd, reply, 48, 0) == 48;
+    /* The transmit timestamp carries a nonce, which the reply must echo; random() stands in
+       for the CPU's generator that the client draws from (the benchmark times that apart). */
+    nonce[0] = (uint32_t)random();
+    nonce[1] = (uint32_t)random();
+    memcpy(request + 40, nonce, 8);
+    if (inet_pton(AF_INET, host, &peer.sin_addr) == 1 && connect(fd, (const struct sockaddr*)&peer, sizeof peer) == 0) {
+        /* Whatever is queued answers an earlier request; a new socket has nothing, but asks. */
+        for (drained = 0; drained < 256 && poll(&wait, 1, 0) == 1; ++drained)
+            recv(fd, datagram, sizeof datagram, 0);
+        if (send(fd, request, sizeof request, MSG_NOSIGNAL) == (ssize_t)sizeof request &&
+            poll(&wait, 1, timeoutMs) == 1 && ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= 0)
+            length = recv(fd, datagram, (size_t)waiting < sizeof datagram ? (size_t)waiting : sizeof datagram, 0);
+        ok = Answers(request, datagram, length);
+    }
     close(fd);
-    return ok ? 0 : -1;
+    if (!ok)
+        return -1;
+    memcpy(reply, datagram, 48);
+    return 0;
 }

@@ -1,5 +1,6 @@
-/* minimal-query HOST [PORT]: the smallest one-shot SNTP query in C, timed as a whole
-   process beside sntp-query. Prints the server's transmit time as UTC seconds. */
+/* minimal-query HOST [PORT]: one SNTP query in plain C making the same system calls as
+   sntp-query, timed as a whole process beside it. Prints the server's transmit time as UTC
+   seconds. */
 
 #include "MinimalExchange.h"
 

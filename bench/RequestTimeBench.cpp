@@ -1,9 +1,10 @@
 // request-time-bench HOST PORT [ROUNDS]: what one TSNTPSend::RequestTime costs next to a
-// minimal C exchange with the same server. The variants take turns request by request, in
-// one run, so that every one of them sees the same machine, the same server and the same
-// noise from whatever else runs; each prints its median and its ratio to the C exchange.
-// The steps the client takes beyond the C exchange are timed in the same turns, so that
-// the table also tells where a difference comes from.
+// C exchange that makes the same system calls straight against the C library (see
+// MinimalExchange.h), so that the ratio is what the client's own layers cost. The variants
+// take turns request by request, in one run, so that every one of them sees the same
+// machine, the same server and the same noise from whatever else runs; each prints its
+// median and its ratio to the C exchange. The exchange's steps are timed on their own in
+// the same turns, so that the table also tells where the time of an exchange goes.
 
 #include "MinimalExchange.h"
 #include "SNTPsend.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <netinet/in.h>
+#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -83,7 +85,7 @@ int main(int argc, char** argv)
     reused.TimeoutMs = TimeoutMs;
 
     TVariant exchanges[] = {
-        {"minimal C exchange",
+        {"C exchange, same calls",
          [&] {
              unsigned char reply[48];
              return MinimalExchange(host.c_str(), port.c_str(), TimeoutMs, reply) == 0;
@@ -100,13 +102,23 @@ int main(int argc, char** argv)
         {"RequestTime, reused TSNTPSend", [&] { return reused.RequestTime(); }},
     };
 
-    // The client's steps that the C exchange leaves out, each on its own, through the same
-    // socket library the client uses, on a socket with nothing queued.
+    // The exchange's steps, each on its own, through the same socket library the client
+    // uses, on a socket with nothing queued.
     const auto library = LoadSocketLibrary();
     const auto idle = library->OpenSocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    std::random_device nonceSource;
     TVariant steps[] = {
+        {"new TSNTPSend, no request", [] { return TSNTPSend().Socket->LastError() == 0; }},
         {"protocol lookup by number", [&] { return library->ProtocolName(IPPROTO_UDP).has_value(); }},
+        // A port number is found in the service database by nothing but a search of all of it.
+        {"service lookup", [&] { return library->ServicePort(port, "udp").has_value() || port != "ntp"; }},
         {"drain check (wait 0 ms)", [&] { return library->WaitReadable(idle, 0) == 0; }},
+        {"nonce (random_device, 2 draws)",
+         [&] {
+             static_cast<void>(nonceSource());
+             static_cast<void>(nonceSource());
+             return true;
+         }},
         {"bytes waiting (FIONREAD)", [&] { return library->BytesWaiting(idle).has_value(); }},
     };
 
@@ -144,7 +156,7 @@ int main(int argc, char** argv)
     std::printf("%-32s %10s %10s %8s %8s %6s\n", "exchange", "median us", "p90 us", "x C", "samples", "lost");
     for (const auto& variant : exchanges)
         PrintRow(variant, baseline);
-    std::printf("steps beyond the C exchange:\n");
+    std::printf("its steps, each on its own:\n");
     for (const auto& variant : steps)
         PrintRow(variant, baseline);
     library->CloseSocket(idle);

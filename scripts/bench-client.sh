@@ -1,13 +1,13 @@
 #!/bin/sh
 # Measures what the SNTP client costs, against a chronyd of our own on 127.0.0.1:
-#   1. request-time-bench: RequestTime next to a minimal C exchange, taking turns in one
-#      run, first with chronyd and the bench on the same CPU, then on different CPUs (a
+#   1. request-time-bench: RequestTime next to a C exchange that makes the same system
+#      calls (protocol lookup by number included), taking turns in one run, first with chronyd and the bench on the same CPU, then on different CPUs (a
 #      loopback round trip costs about ten times more when the two must wake each other
 #      across CPUs, so the two cases are reported apart). chronyd serves on a free high
 #      port, which the bench names by number; as root, the same runs are repeated in a
 #      private network namespace with chronyd on port 123, asked for by the service name
 #      "ntp" as the window does, which makes the service lookup much cheaper;
-#   2. hyperfine: whole one-shot query processes (sntp-query, the minimal C query and
+#   2. hyperfine: whole one-shot query processes (sntp-query, the plain C query and
 #      python3-ntplib) against the same chronyd.
 # Builds what it runs (Release) in BUILD_DIR, default build-bench; needs what setup.sh
 # installs. No traffic leaves 127.0.0.1; chronyd never touches the clock (-x) and is
@@ -125,7 +125,7 @@ hyperfine -N --style none --warmup 10 --export-json "$work/processes.json" \
 
 echo
 echo "== Summary =="
-echo "RequestTime (new TSNTPSend) / minimal C exchange, medians, goal at most 1.10:"
+echo "RequestTime (new TSNTPSend) / C exchange doing the same calls, medians, goal at most 1.10:"
 for table in "$work"/number-same.txt "$work"/number-apart.txt "$work"/name-same.txt "$work"/name-apart.txt; do
     [ -f "$table" ] || continue
     case $table in
@@ -137,7 +137,8 @@ for table in "$work"/number-same.txt "$work"/number-apart.txt "$work"/name-same.
     *) cpus="different CPUs" ;;
     esac
     # The ratio column of the new-object row: what the Get-time command pays per press.
-    awk -v what="$service, $cpus" '/^RequestTime, new TSNTPSend/ { printf "  %-32s %s\n", what ":", $(NF - 2) }' "$table"
+    awk -v what="$service, $cpus" '/^RequestTime, new TSNTPSend/ {
+        printf "  %-32s %s   %s\n", what ":", $(NF - 2), $(NF - 2) <= 1.10 ? "meets the goal" : "misses the goal" }' "$table"
 done
 "$python" - "$work/processes.json" <<'EOF'
 import json, sys

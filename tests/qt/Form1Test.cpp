@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QRect ToRect(const TBounds& bounds)
@@ -62,7 +64,10 @@ TEST(Form1, StartsWithItsStoredLayoutAndNoNetworkActivity)
     EXPECT_EQ(form->objectName(), "Form1");
     EXPECT_EQ(form->windowTitle(), "中原標準時間");
     EXPECT_EQ(form->windowIconText(), QApplication::applicationName());
-    EXPECT_FALSE(form->windowIcon().isNull());
+    // The sizes a frame and a taskbar entry show, each drawn for its size rather than scaled.
+    QList<QSize> iconSizes = form->windowIcon().availableSizes();
+    std::sort(iconSizes.begin(), iconSizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(iconSizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
     EXPECT_EQ(form->geometry().size(), QSize(346, 150));
     const std::pair<QWidget*, QString> controls[] = {{form->Label1, "Label1"},
                                                      {form->Label2, "Label2"},

@@ -17,7 +17,7 @@ void PrepareQtEnvironment()
 void SetUpApplication(const char* programPath)
 {
     QApplication::setApplicationName(QString::fromStdString(ApplicationTitle(programPath ? programPath : "")));
-    // Every size rendered from the icon's drawing at build time; Qt picks the nearest.
+    // Every size embedded for the window (ui/qt/CMakeLists.txt); Qt picks the nearest.
     // They are read as the PNGs they are: left to guess the format, Qt would load every
     // image plugin (and the GIF and JPEG libraries) at start-up.
     QIcon icon;
