@@ -5,9 +5,11 @@
 # namespace; otherwise they skip.
 #
 # Where the kernel runs no 32-bit code (IA-32 emulation switched off, as on some virtual
-# machines), no 32-bit Wine can start. The 32-bit program is then checked without running
-# it (its imports and size), and the tests run on the same sources built for 64-bit
-# Windows (build-win64) under 64-bit Wine.
+# machines), no 32-bit Wine can start by itself. The 32-bit program is then checked without
+# running it (its imports and size), the tests run on the same sources built for 64-bit
+# Windows (build-win64) under 64-bit Wine, and then the 32-bit build runs under qemu
+# (i386-emulation.sh, wine-i386.sh): its test programs once each, and the real 32-bit exe
+# driven by the 64-bit driver.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -27,7 +29,7 @@ if /usr/lib/wine/wine --version >/dev/null 2>&1; then
     tree=build-win
 else
     echo "test-windows.sh: this machine cannot run 32-bit code; running the suite on the 64-bit build" >&2
-    build build-win mingw-i686.cmake --target ntpclock
+    build build-win mingw-i686.cmake
     cmake -DPROGRAM=build-win/ui/win32/ntpclock.exe -DOBJDUMP=i686-w64-mingw32-objdump -DMAX_SIZE=307200 \
         -P ui/win32/CheckProgram.cmake
     build build-win64 mingw-x86_64.cmake
@@ -35,3 +37,7 @@ else
     tree=build-win64
 fi
 ./scripts/in-netns.sh ./scripts/wine-suite.sh "$tree"
+if [ "$tree" = build-win64 ]; then
+    ./scripts/i386-emulation.sh ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win ./scripts/wine-i386.sh \
+        build-win build-win64
+fi

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Runs the tests of a cross-built Windows tree under Wine, in a fresh Wine prefix of its
 # own in a temporary folder inside the tree, with a virtual X display for the window.
-#   wine-suite.sh BUILD_DIR
+#   wine-suite.sh BUILD_DIR [COMMAND ARG...]
+# With a COMMAND, that runs in the prepared prefix instead of the tree's tests.
 # test-windows.sh runs it inside a private network namespace, where the program's "ntp"
 # port 123 can be served; wineserver is started here so that it lives there too.
 # WINEARCH (win32 or win64) says which Wine runs the tree.
 set -eu
 build=$(cd "$1" && pwd)
+shift
 here=$(cd "$(dirname "$0")" && pwd)
 
 tmp=$(mktemp -d "$build/wine.XXXXXX")
@@ -74,6 +76,10 @@ cp /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma.ttf /usr/share
     "$WINEPREFIX/drive_c/windows/Fonts/"
 echo "wine-suite.sh: Wine prefix ready in $(($(date +%s) - started)) s"
 
+if [ $# -gt 0 ]; then
+    "$@"
+    exit
+fi
 # Tests that serve port 123 cannot run beside each other.
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '^PrivateNetwork\.'
 ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '^PrivateNetwork\.'

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,8 +27,9 @@ const wchar_t* const NotConnected = L"未連接!";
 const wchar_t* const Failure = L"連不上主機!";
 
 // How long the program may take to start: the first start in a new Wine prefix builds its
-// font cache, and on a loaded machine, or under an emulator, that alone can take minutes.
-constexpr ULONGLONG StartTimeoutMs = 300'000;
+// font cache, and on a loaded machine, or under an emulator, that alone can take minutes
+// (the 32-bit program under qemu took up to about 3 minutes on a busy 2-core machine).
+constexpr ULONGLONG StartTimeoutMs = 600'000;
 // How long a window of the program may take to follow a message: generous for a loaded
 // 2-core machine, where the program and Wine's server share the cores with other tests.
 constexpr ULONGLONG ReactionTimeoutMs = 30'000;
@@ -97,9 +99,13 @@ HWND ChildOfClass(HWND parent, const wchar_t* className, const wchar_t* text = n
     return nullptr;
 }
 
-// The program next to this test program in the build tree.
+// The program next to this test program in the build tree, or the one that the variable
+// NTPCLOCK_PROGRAM names (a Windows path): the 32-bit program, driven from the 64-bit
+// build where the kernel runs no 32-bit code (scripts/wine-i386.sh).
 std::wstring ProgramPath()
 {
+    if (const char* named = std::getenv("NTPCLOCK_PROGRAM"))
+        return ToUtf16(named);
     wchar_t self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self);
@@ -281,6 +287,10 @@ std::map<std::wstring, std::wstring> With(std::map<std::wstring, std::wstring> s
     return settings;
 }
 
+const std::map<std::wstring, std::wstring> TaiwanCalendar =
+    With(TaiwanTwelveHour, {{L"iCalendarType", L"4"}, {L"sShortDate", L"gg yyy/M/d"}});
+const wchar_t* const ServerTimeInTaiwanCalendar = L"中華民國 115/12/15 下午 02:05:09";
+
 // An NTP server on the real port 123 of the private network, since the program asks the
 // "ntp" service. Its answers: a good reply, or a 47-byte one when `shortReply` is set.
 class TTimeServer {
@@ -305,14 +315,24 @@ private:
     TLoopbackResponder FServer;
 };
 
-// Wine's DLL override for the program's file name, for as long as it lives: Wine reads it
-// when the program loads the DLL, at the click.
-class TWinsockDisabled {
+// Wine's DLL overrides for the program's file name, for as long as this lives. Wine opens
+// the program's key once, when the program starts, and reads the values in it whenever
+// the program loads a DLL: so the key must be there before the program starts, and a
+// value written into it later takes effect at the next press.
+class TWinsockOverride {
 public:
-    TWinsockDisabled() { RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"wsock32", REG_SZ, L"disabled", sizeof L"disabled"); }
-    ~TWinsockDisabled() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\ntpclock.exe"); }
-    TWinsockDisabled(const TWinsockDisabled&) = delete;
-    TWinsockDisabled& operator=(const TWinsockDisabled&) = delete;
+    TWinsockOverride()
+    {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, Key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS)
+            RegCloseKey(key);
+    }
+    ~TWinsockOverride() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\ntpclock.exe"); }
+    TWinsockOverride(const TWinsockOverride&) = delete;
+    TWinsockOverride& operator=(const TWinsockOverride&) = delete;
+
+    void Disable() { RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"wsock32", REG_SZ, L"disabled", sizeof L"disabled"); }
 
 private:
     static constexpr const wchar_t* Key = L"Software\\Wine\\AppDefaults\\ntpclock.exe\\DllOverrides";
@@ -390,10 +410,10 @@ bool UnderWine()
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
-TEST(Form1, StartsWithItsLayoutAndEdit1Focused)
+// What a program just started shows: Form1's texts, place and size, and Edit1 focused
+// with its whole text selected.
+void ExpectStartUpWindow(const TProgram& program)
 {
-    TProgram program;
-    ASSERT_TRUE(program.Started());
     EXPECT_TRUE(IsWindowVisible(program.Form1));
     EXPECT_EQ(TextOf(program.Form1), L"中原標準時間");
     EXPECT_NE(ChildOfClass(program.Form1, L"Static", L"時間Server"), nullptr);
@@ -418,6 +438,22 @@ TEST(Form1, StartsWithItsLayoutAndEdit1Focused)
     SendMessageW(program.Edit1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u) << "the whole server name is selected";
     EXPECT_EQ(end, static_cast<DWORD>(TextOf(program.Edit1).size()));
+}
+
+// The open error box of a press without the socket library, over a disabled Form1.
+void ExpectMissingWinsockBox(const TProgram& program, HWND box)
+{
+    EXPECT_EQ(TextOf(box), L"ntpclock");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), program.Form1);
+    EXPECT_NE(ChildOfClass(box, L"Static", L"Error loading Winsock DLL!"), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(program.Form1)) << "the window takes no input while the box is open";
+}
+
+TEST(Form1, StartsWithItsLayoutAndEdit1Focused)
+{
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ExpectStartUpWindow(program);
 }
 
 TEST(Form1, StartsMaximisedWhenAsked)
@@ -455,7 +491,8 @@ TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
 {
     if (!UnderWine())
         GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
-    TWinsockDisabled disabled;
+    TWinsockOverride winsock;
+    winsock.Disable();
     TProgram program;
     ASSERT_TRUE(program.Started());
     SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
@@ -466,10 +503,7 @@ TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
     PostKey(program.Button1, VK_RETURN);
     const HWND box = WaitForErrorBox(program);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(TextOf(box), L"ntpclock");
-    EXPECT_EQ(GetWindow(box, GW_OWNER), program.Form1);
-    EXPECT_NE(ChildOfClass(box, L"Static", L"Error loading Winsock DLL!"), nullptr);
-    EXPECT_FALSE(IsWindowEnabled(program.Form1)) << "the window takes no input while the box is open";
+    ExpectMissingWinsockBox(program, box);
 
     // Minimised and restored through the taskbar entry, the box goes and comes back with Form1.
     const HWND application = GetWindow(program.Form1, GW_OWNER);
@@ -495,7 +529,8 @@ TEST(Form1, ErrorBoxHoldsForm1WhenAnotherWindowIsActive)
 {
     if (!UnderWine())
         GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
-    TWinsockDisabled disabled;
+    TWinsockOverride winsock;
+    winsock.Disable();
     TProgram program;
     ASSERT_TRUE(program.Started());
     SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
@@ -582,9 +617,7 @@ INSTANTIATE_TEST_SUITE_P(
     PrivateNetwork, SettingsTest,
     ::testing::Values(SettingsCase{"TaiwanTwelveHourDesignatorFirst", TaiwanTwelveHour, L"2026/12/15 下午 02:05:09"},
                       SettingsCase{"GermanTwentyFourHour", GermanTwentyFourHour, L"15.12.2026 14:05:09"},
-                      SettingsCase{"TaiwanCalendar",
-                                   With(TaiwanTwelveHour, {{L"iCalendarType", L"4"}, {L"sShortDate", L"gg yyy/M/d"}}),
-                                   L"中華民國 115/12/15 下午 02:05:09"}),
+                      SettingsCase{"TaiwanCalendar", TaiwanCalendar, ServerTimeInTaiwanCalendar}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrivateNetwork, AnnouncedSettingsChangeTakesEffectAtTheNextPress)
@@ -611,6 +644,39 @@ TEST(PrivateNetwork, AnnouncedSettingsChangeTakesEffectAtTheNextPress)
     SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000,
                         nullptr);
     EXPECT_EQ(program.Press(L"127.0.0.1"), L"2026-12-15 14:05:09");
+}
+
+// The 32-bit program's checks in one run of it: where the kernel runs no 32-bit code, each
+// start of it under the emulator takes minutes, so scripts/wine-i386.sh runs this test
+// alone against it. Several presses, then one without the socket library, in one process.
+TEST(PrivateNetwork, OneRunFromStartUpToTheMissingWinsockBox)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    if (!UnderWine())
+        GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
+    TPinnedSettings settings(TaiwanCalendar);
+    TTimeServer server;
+    TWinsockOverride winsock;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ExpectStartUpWindow(program);
+
+    EXPECT_EQ(program.Press(L"127.0.0.1"), ServerTimeInTaiwanCalendar);
+    server.ShortReply = true;
+    EXPECT_EQ(program.Press(L"127.0.0.1"), Failure);
+
+    // Each press loads the socket library anew.
+    winsock.Disable();
+    PostMessageW(program.Button1, BM_CLICK, 0, 0);
+    const HWND box = WaitForErrorBox(program);
+    ASSERT_NE(box, nullptr);
+    ExpectMissingWinsockBox(program, box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(program.Form1) != FALSE; }));
+    EXPECT_EQ(TextOf(program.Label2), Failure) << "the window stays as the last press left it";
+    EXPECT_TRUE(server.WaitForAnswered(2));
+    EXPECT_EQ(server.Requests(), 2) << "the press without the socket library sends nothing";
 }
 
 } // namespace
