@@ -8,6 +8,11 @@
 # run it), and the 64-bit driver works the real 32-bit exe through one run of it. Tests
 # that serve port 123 never run beside each other, nor the driver beside the test of the
 # user's regional settings, which changes them; the rest run two at a time.
+# Under qemu 7.2 a 32-bit process dies when Wine catches an exception of its own: GoogleTest
+# hands every skip and failure message to OutputDebugStringA, which Wine raises and catches,
+# so a 32-bit test program prints its first skip or failure and then ends (exit code 3, or
+# qemu's "uncaught target signal 11"). Inside the private network nothing skips; a failure
+# still shows, as the last thing the program printed.
 set -eu
 tree32=$(cd "$1" && pwd)
 tree64=$(cd "$2" && pwd)
@@ -22,7 +27,9 @@ check() {
     shift
     began=$(date +%s)
     if "$here/wine-run.sh" "$@" >"$logs/$name.log" 2>&1; then
-        echo "wine-i386.sh: $name passed in $(($(date +%s) - began)) s"
+        # GoogleTest's count of passed and skipped tests.
+        echo "wine-i386.sh: $name passed in $(($(date +%s) - began)) s:" \
+            "$(grep -E '^\[  (PASSED|SKIPPED) ' "$logs/$name.log" | tr -s ' \n' ' ')"
     else
         status=$?
         cat "$logs/$name.log"
