@@ -45,6 +45,8 @@ if [ -n "$tests" ]; then
     packages="$packages
         g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix icoutils
         wine wine32:i386 wine64 fonts-wine"
+    # qemu runs the 32-bit Windows build where the kernel runs no 32-bit code (i386-emulation.sh).
+    packages="$packages qemu-user-static"
     # The benchmarks: the start-up probe's X client libraries and the whole-process timings.
     packages="$packages libxcb1-dev libxcb-damage0-dev python3-ntplib hyperfine"
     # Wine runs the 32-bit Windows build, so dpkg must know the i386 architecture.
