@@ -80,7 +80,9 @@ std::uint16_t TBlockSocket::ResolvePort(const std::string& service)
 std::uint32_t TBlockSocket::ResolveAddress(const std::string& host)
 {
     // Taken as it stands: a parser could not tell this address from its own failure value.
-    if (host == "255.255.255.255" || HoldsNul(host))
+    if (host == "255.255.255.255")
+        return AllOnesAddress;
+    if (HoldsNul(host))
         return AllOnesAddress;
     // The short and the octal or hexadecimal forms ("127.1", "010.0.0.1" for 8.0.0.1) are
     // addresses here as they are to Windows' inet_addr: Winsock's parser reads them so, and
