@@ -103,10 +103,12 @@ void TLoopbackResponder::Serve()
             number = FRequests;
             FLastRequest = request;
         }
-        for (const auto& datagram : FScript(request, number))
+        for (const auto& datagram : FScript(request, number)) {
+            std::this_thread::sleep_for(datagram.After);
             sendto(datagram.FromOtherPort ? FOtherSocket : FSocket,
                    reinterpret_cast<const char*>(datagram.Bytes.data()), static_cast<int>(datagram.Bytes.size()), 0,
                    reinterpret_cast<const sockaddr*>(&client), length);
+        }
         {
             std::lock_guard lock(FMutex);
             ++FRequests;
@@ -138,8 +140,10 @@ TBytes ServerReply(const TBytes& request, std::uint32_t transmitSeconds, std::ui
     TNtpPacket reply;
     reply.LiVnMode = 0x1C; // leap indicator 0, version 3, mode 4 (server)
     reply.Stratum = 2;
-    if (request.size() >= sizeof reply)
-        std::memcpy(&reply.OriginateSeconds, request.data() + offsetof(TNtpPacket, TransmitSeconds), 8);
+    if (request.size() >= sizeof reply) {
+        std::memcpy(&reply.OriginateSeconds, request.data() + offsetof(TNtpPacket, TransmitSeconds), 4);
+        std::memcpy(&reply.OriginateFraction, request.data() + offsetof(TNtpPacket, TransmitFraction), 4);
+    }
     reply.TransmitSeconds = HostToNet32(transmitSeconds);
     reply.TransmitFraction = HostToNet32(transmitFraction);
     TBytes bytes(sizeof reply);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,8 @@ struct TScriptedDatagram {
     TBytes Bytes;
     // Sent from a second socket, so that it comes from a port the client did not ask.
     bool FromOtherPort = false;
+    // How long after the datagram before it (or the request) this one is sent.
+    std::chrono::milliseconds After{0};
 };
 
 // A scripted NTP server on 127.0.0.1: for every request it receives, it sends back whatever

@@ -83,7 +83,7 @@ TEST(PrivateNetwork, CommandShowsServerTimeAtUtcPlus8ThenAFailureReplacesIt)
         [](const TBytes& request, int number) {
             TBytes reply = ServerReply(request, NoonAtUtcPlus8);
             if (number > 0)
-                reply.resize(47); // a short answer: failure without waiting out the 5 s
+                reply[1] = 0; // stratum 0, an answer without a usable time: failure without waiting out the 5 s
             return std::vector<TScriptedDatagram>{{reply}};
         },
         123);
