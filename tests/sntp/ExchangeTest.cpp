@@ -1,9 +1,12 @@
 #include "ByteOrder.h"
+#include "CaseName.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "SNTPsend.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -53,6 +56,11 @@ struct ExchangeCase {
     std::vector<TScriptedDatagram> (*answer)(const TBytes& request);
     bool accepted;
 };
+
+void PrintTo(const ExchangeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 const ExchangeCase ExchangeCases[] = {
     {"48-byte reply", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime)}}; },
@@ -143,7 +151,7 @@ TEST_P(ExchangeTest, AcceptsOnlyUsableRepliesAndKeepsTheLastOnFailure)
     EXPECT_TRUE(server.WaitForAnswered(2)) << "one request per call: " << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, ::testing::ValuesIn(ExchangeCases));
+INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, ::testing::ValuesIn(ExchangeCases), CaseName());
 
 TEST(Exchange, RequestIsTheClientHeaderAndARandomNonce)
 {
@@ -200,6 +208,11 @@ struct AddressCase {
     bool reachesServer;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* out)
+{
+    *out << c.host;
+}
+
 class AddressTest : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(AddressTest, HostTextIsUsedAsGiven)
@@ -222,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AddressTest,
                          ::testing::Values(AddressCase{"127.0.0.1", true}, AddressCase{"localhost", true},
                                            // The broadcast address needs a socket option the
                                            // client never sets, so nothing leaves.
-                                           AddressCase{"255.255.255.255", false}));
+                                           AddressCase{"255.255.255.255", false}),
+                         CaseName());
 
 // Reusing an object after a success must not reach the earlier server through the
 // socket's old peer when the new one cannot be connected.
