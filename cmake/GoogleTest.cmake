@@ -1,6 +1,12 @@
 # GoogleTest is built from Debian's source package so that the same sources serve the
 # native, the sanitized and the cross-compiled Windows builds.
 set(NTPCLOCK_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
+# On Windows GoogleTest needs std::mutex, which MinGW's win32 thread model (see
+# MinGW.cmake) does not give GCC 12; its platform hook stands in for the one use. The hook
+# must come before GoogleTest's own empty one, for GoogleTest and for every test.
+if(WIN32)
+  include_directories(BEFORE ${PROJECT_SOURCE_DIR}/tests/support/mingw-win32)
+endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${NTPCLOCK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
