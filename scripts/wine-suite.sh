@@ -75,6 +75,6 @@ cp /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma.ttf /usr/share
 echo "wine-suite.sh: Wine prefix ready in $(($(date +%s) - started)) s"
 
 # Tests that serve port 123 cannot run beside each other.
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '^PrivateNetwork\.'
-ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '^PrivateNetwork\.'
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '\.PrivateNetwork\.'
+ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '\.PrivateNetwork\.'
 echo "wine-suite.sh: Wine run took $(($(date +%s) - started)) s"

@@ -1,10 +1,13 @@
 #include "ByteOrder.h"
+#include "CaseName.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "RecordingSocketLibrary.h"
 #include "SNTPsend.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #ifndef _WIN32
 #include <cerrno>
@@ -80,6 +83,11 @@ TBytes Stray(const TBytes& request)
 // well inside it.
 constexpr int CaseTimeoutMs = 1500;
 constexpr auto StrayLead = 50ms;
+
+void PrintTo(const ExchangeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 const ExchangeCase ExchangeCases[] = {
     {"48-byte reply", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime)}}; },
@@ -210,7 +218,7 @@ TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
     EXPECT_TRUE(server.WaitForAnswered(2)) << "one request per call: " << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, ::testing::ValuesIn(ExchangeCases));
+INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, ::testing::ValuesIn(ExchangeCases), CaseName());
 
 TEST(Exchange, RequestIsTheClientHeaderAndARandomNonce)
 {
@@ -267,6 +275,11 @@ struct AddressCase {
     bool reachesServer;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* out)
+{
+    *out << c.host;
+}
+
 class AddressTest : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(AddressTest, HostTextIsUsedAsGiven)
@@ -294,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AddressTest,
                                            // so nothing leaves.
                                            AddressCase{"255.255.255.255", false},
                                            // Cut at the NUL, the text would name the server.
-                                           AddressCase{std::string("127.0.0.1\0.example", 18), false}));
+                                           AddressCase{std::string("127.0.0.1\0.example", 18), false}),
+                         CaseName());
 
 // Reusing an object after a success must not reach the earlier server through the
 // socket's old peer when the new one cannot be connected.

@@ -2,12 +2,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using TBytes = std::vector<std::uint8_t>;
@@ -41,6 +39,10 @@ public:
     bool WaitForAnswered(int count) const;
 
 private:
+    // The serving thread and the lock over what it shares with the test; see the source.
+    class TLock;
+    class TThread;
+
     void Serve();
 
     TScript FScript;
@@ -48,11 +50,10 @@ private:
     std::intptr_t FOtherSocket;
     std::uint16_t FPort = 0;
     std::atomic<bool> FStop{false};
-    mutable std::mutex FMutex;
-    mutable std::condition_variable FAnswered;
+    std::unique_ptr<TLock> FLock;
     int FRequests = 0;
     TBytes FLastRequest;
-    std::thread FThread;
+    std::unique_ptr<TThread> FThread;
 };
 
 // The transmit time the tests' servers answer with: 2026-12-15 04:00:00 UTC as NTP seconds,
