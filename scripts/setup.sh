@@ -40,8 +40,9 @@ if [ -n "$tests" ]; then
         netbase iproute2 util-linux procps ca-certificates"
     # chronyd, unpacked by fetch-chrony.sh, needs its libraries installed.
     packages="$packages libcap2 libedit2 libgnutls30 libnettle8 libseccomp2"
-    # The Windows program: the MinGW cross compilers of the win32 thread model (the 64-bit one for machines whose
-    # kernel runs no 32-bit code), the icon tools and Wine, 32- and 64-bit.
+    # The Windows program: the MinGW cross compilers of the win32 thread model (the 64-bit
+    # one for machines whose kernel runs no 32-bit code), the icon tools and Wine, 32- and
+    # 64-bit.
     packages="$packages
         g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686 icoutils
         wine wine32:i386 wine64 fonts-wine"
