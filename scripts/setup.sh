@@ -32,6 +32,11 @@ apt-get install -y -q --no-install-recommends \
     wine wine32:i386 fonts-wine \
     g++-mingw-w64-x86-64-posix wine64
 
+# Release checks and pictures: the metainfo's and the .deb's validators, the win32 thread
+# model's MinGW compilers that the Windows build uses, a window manager for the screenshots.
+apt-get install -y -q --no-install-recommends \
+    appstream lintian g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 openbox x11-utils locales
+
 # The 64-bit MinGW compiler and Wine serve machines whose kernel runs no 32-bit code:
 # test-windows.sh runs the Windows tests on a 64-bit build there.
 
