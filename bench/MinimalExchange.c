@@ -11,6 +11,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 /* The port of service under the name of protocol number 17, as the client looks it up:
@@ -33,13 +34,27 @@ static in_port_t LookUpPort(const char* service)
     return htons(isdigit((unsigned char)*service) && *end == '\0' && number <= 0xFFFF ? (in_port_t)number : 0);
 }
 
-/* Checked as the client checks a reply: long enough, our nonce echoed as the originate
-   timestamp, a synchronised server of a real stratum, a transmit time that is not zero. */
+/* Milliseconds on the monotonic clock, which the client's deadlines are counted on. */
+static int64_t Now(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+/* An answer to the request: long enough, our nonce echoed as the originate timestamp. */
 static int Answers(const unsigned char* request, const unsigned char* datagram, ssize_t length)
 {
+    return length >= 48 && memcmp(datagram + 24, request + 40, 8) == 0;
+}
+
+/* Checked as the client checks an answer: server mode, a synchronised server of a real
+   stratum, a transmit time that is not zero. */
+static int Usable(const unsigned char* datagram)
+{
     static const unsigned char zero[8];
-    return length >= 48 && memcmp(datagram + 24, request + 40, 8) == 0 && (datagram[0] >> 6) != 3 && datagram[1] != 0 &&
-           datagram[1] <= 15 && memcmp(datagram + 40, zero, 8) != 0;
+    return (datagram[0] & 7) == 4 && (datagram[0] >> 6) != 3 && datagram[1] != 0 && datagram[1] <= 15 &&
+           memcmp(datagram + 40, zero, 8) != 0;
 }
 
 int MinimalExchange(const char* host, const char* service, int timeoutMs, unsigned char reply[48])
@@ -49,7 +64,9 @@ int MinimalExchange(const char* host, const char* service, int timeoutMs, unsign
     struct sockaddr_in peer;
     struct pollfd wait;
     uint32_t nonce[2];
-    int waiting = 0, ok = 0, drained;
+    int waiting = 0, ok = 0, decided = 0;
+    int64_t end, deadline, left;
+    size_t size;
     ssize_t length = -1;
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (fd < 0)
@@ -66,13 +83,27 @@ int MinimalExchange(const char* host, const char* service, int timeoutMs, unsign
     nonce[1] = (uint32_t)random();
     memcpy(request + 40, nonce, 8);
     if (inet_pton(AF_INET, host, &peer.sin_addr) == 1 && connect(fd, (const struct sockaddr*)&peer, sizeof peer) == 0) {
-        /* Whatever is queued answers an earlier request; a new socket has nothing, but asks. */
-        for (drained = 0; drained < 256 && poll(&wait, 1, 0) == 1; ++drained)
+        /* Whatever is queued answers an earlier request; a new socket has nothing, but asks,
+           for at most 5 ms. */
+        end = Now() + 5;
+        while (Now() < end && poll(&wait, 1, 0) == 1)
             recv(fd, datagram, sizeof datagram, 0);
-        if (send(fd, request, sizeof request, MSG_NOSIGNAL) == (ssize_t)sizeof request &&
-            poll(&wait, 1, timeoutMs) == 1 && ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= 0)
-            length = recv(fd, datagram, (size_t)waiting < sizeof datagram ? (size_t)waiting : sizeof datagram, 0);
-        ok = Answers(request, datagram, length);
+        if (send(fd, request, sizeof request, MSG_NOSIGNAL) == (ssize_t)sizeof request) {
+            /* Datagrams that answer some other request are dropped until the deadline. */
+            deadline = Now() + timeoutMs;
+            do {
+                left = deadline - Now();
+                if (poll(&wait, 1, left > 0 ? (int)left : 0) != 1 || ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
+                    break;
+                /* Room for a whole message at least, as the client reads an empty datagram too. */
+                size = (size_t)waiting < 48 ? 48 : (size_t)waiting;
+                length = recv(fd, datagram, size < sizeof datagram ? size : sizeof datagram, 0);
+                if (length < 0)
+                    break;
+                decided = Answers(request, datagram, length);
+            } while (!decided && Now() < deadline);
+            ok = decided && Usable(datagram);
+        }
     }
     close(fd);
     if (!ok)

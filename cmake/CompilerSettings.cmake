@@ -8,3 +8,11 @@ if(NTPCLOCK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The Linux program carries the hardening that Debian's packages do: checked buffer
+# functions, and relocations bound at start-up and then read-only. The sanitizers and the
+# fuzzers check more, and fortified functions would hide accesses from them.
+if(NOT WIN32 AND NOT NTPCLOCK_SANITIZE AND NOT NTPCLOCK_FUZZ)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()

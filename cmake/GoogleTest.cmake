@@ -1,6 +1,12 @@
 # GoogleTest is built from Debian's source package so that the same sources serve the
 # native, the sanitized and the cross-compiled Windows builds.
 set(NTPCLOCK_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
+# On Windows GoogleTest needs std::mutex, which MinGW's win32 thread model (see
+# MinGW.cmake) does not give GCC 12; its platform hook stands in for the one use. The hook
+# must come before GoogleTest's own empty one, for GoogleTest and for every test.
+if(WIN32)
+  include_directories(BEFORE ${PROJECT_SOURCE_DIR}/tests/support/mingw-win32)
+endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${NTPCLOCK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
@@ -13,16 +19,21 @@ include(GoogleTest)
 set(NTPCLOCK_CHRONYD "" CACHE FILEPATH "chronyd binary for the tests against a real NTP server")
 
 # Registers a GoogleTest program with CTest, each test on its own with readable names.
+# Every name starts with the program's suite, its name without "_tests" and with "." for
+# "_" (sntp_tests: "sntp.", timetext_qt_tests: "timetext.qt."), so that `ctest -R sntp`
+# selects one library's tests.
 # PRIVATE_NETWORK: the program's PrivateNetwork.* tests need a network namespace of their
 # own, so on POSIX systems it also runs once more through scripts/in-netns.sh for them
 # (they skip themselves elsewhere).
 function(ntpclock_add_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "PRIVATE_NETWORK" "" "")
+  string(REGEX REPLACE "_tests$" "" suite ${target})
+  string(REPLACE "_" "." suite ${suite})
   set(environment "NTPCLOCK_CHRONYD=${NTPCLOCK_CHRONYD}")
-  gtest_discover_tests(${target} NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${environment}")
+  gtest_discover_tests(${target} NO_PRETTY_VALUES TEST_PREFIX ${suite}. PROPERTIES ENVIRONMENT "${environment}")
   if(arg_PRIVATE_NETWORK AND NOT WIN32)
-    add_test(NAME ${target}.PrivateNetwork
+    add_test(NAME ${suite}.PrivateNetwork
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/in-netns.sh $<TARGET_FILE:${target}> --gtest_filter=PrivateNetwork.*)
-    set_tests_properties(${target}.PrivateNetwork PROPERTIES ENVIRONMENT "${environment}")
+    set_tests_properties(${suite}.PrivateNetwork PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()

@@ -2,10 +2,11 @@
 # processor first. The program must run on a bare Windows, so everything links statically.
 set(CMAKE_SYSTEM_NAME Windows)
 
-# The posix thread model: with GCC 12 only it has std::thread, which the tests' loopback
-# responder runs on. The program itself starts no thread.
-set(CMAKE_C_COMPILER ${NTPCLOCK_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${NTPCLOCK_MINGW_TRIPLET}-g++-posix)
+# The win32 thread model: the posix model's runtime (winpthreads) imports functions that
+# only Windows Vista has, while the program starts no thread. GCC 12 gives this model no
+# std::thread, so the tests' loopback responder uses Windows' own threads.
+set(CMAKE_C_COMPILER ${NTPCLOCK_MINGW_TRIPLET}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${NTPCLOCK_MINGW_TRIPLET}-g++-win32)
 set(CMAKE_RC_COMPILER ${NTPCLOCK_MINGW_TRIPLET}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${NTPCLOCK_MINGW_TRIPLET})

@@ -14,6 +14,13 @@ constexpr int ProtocolUDP = 17;
 
 constexpr std::uint32_t AllOnesAddress = 0xFFFFFFFFu;
 
+// The system's lookups take C strings, which end at the first NUL: "127.0.0.1\0.example"
+// would ask for 127.0.0.1, a host the user never named.
+bool HoldsNul(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
 TSocketLibraryLoader CurrentLoader = &LoadSocketLibrary;
 
 } // namespace
@@ -55,6 +62,8 @@ void TBlockSocket::CreateSocket()
 
 std::uint16_t TBlockSocket::ResolvePort(const std::string& service)
 {
+    if (HoldsNul(service))
+        return 0;
     if (const auto protocol = FLibrary->ProtocolName(SocketProtocol()))
         if (const auto port = FLibrary->ServicePort(service, *protocol))
             return *port;
@@ -73,6 +82,11 @@ std::uint32_t TBlockSocket::ResolveAddress(const std::string& host)
     // Taken as it stands: a parser could not tell this address from its own failure value.
     if (host == "255.255.255.255")
         return AllOnesAddress;
+    if (HoldsNul(host))
+        return AllOnesAddress;
+    // The short and the octal or hexadecimal forms ("127.1", "010.0.0.1" for 8.0.0.1) are
+    // addresses here as they are to Windows' inet_addr: Winsock's parser reads them so, and
+    // where the POSIX parser refuses them, the POSIX lookup reads them so.
     if (const auto address = FLibrary->ParseAddress(host))
         return *address;
     if (const auto address = FLibrary->LookUpHost(host))

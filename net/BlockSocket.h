@@ -32,11 +32,14 @@ public:
 
     // Opens the operating-system socket of the kind the subclass names.
     void CreateSocket();
+    // True once CreateSocket has opened an operating-system socket.
+    bool HasSocket() const { return FSocket != TSocketLibrary::InvalidHandle; }
 
     // Makes (host, service) the socket's fixed peer. The port comes from the service
     // database under the name of the socket's protocol, or from the service text read as
     // a decimal number; "255.255.255.255" is the broadcast address as it stands, other
-    // hosts are dotted addresses or looked up, all ones when nothing is found.
+    // hosts are dotted addresses or looked up, all ones when nothing is found. A host or
+    // service text holding a NUL byte names nothing: all ones, and port 0.
     void Connect(const std::string& host, const std::string& service);
     // Sends one datagram; returns the bytes sent, or -1.
     int SendBuffer(const void* data, int count);

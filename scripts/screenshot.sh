@@ -1,17 +1,35 @@
 #!/bin/sh
-# Takes the README's pictures of the real window under Xvfb: docs/screenshot.png at start-up
-# and docs/screenshot-after.png after a query that a chronyd on loopback answers. The
-# program asks the "ntp" service (port 123), so everything runs as root in a private
-# network namespace (in-netns.sh) where chronyd may serve on that port. The pictures show
-# a Taiwanese user's date format (zh_TW.UTF-8).
-#   screenshot.sh [BUILD_DIR]      default: build
+# Takes the README's pictures of the real windows after a query that a chronyd on loopback
+# answers, each with its title bar and frame, as a Taiwanese user (zh_TW.UTF-8) sees them:
+#   docs/screenshot-linux.png    the Qt program, framed by Openbox, under Xvfb;
+#   docs/screenshot-windows.png  the Windows program under Wine, which draws its own frame.
+# The programs ask the "ntp" service (port 123), so everything runs as root in a private
+# network namespace (in-netns.sh) where chronyd may serve on that port.
+#   screenshot.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]   defaults: build, and build-win, or
+#                                                   build-win64 where no 32-bit code runs
+# The Wine that runs the Windows program follows the program: 32-bit or 64-bit.
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
+if [ -n "${2:-}" ]; then
+    windows_build=$2
+elif /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    windows_build=build-win
+else
+    windows_build=build-win64
+fi
 program=$build/ui/qt/ntpclock
-if [ ! -x "$program" ]; then
-    echo "screenshot.sh: $program is missing; build $build first" >&2
-    exit 1
+windows_program=$windows_build/ui/win32/ntpclock.exe
+for file in "$program" "$windows_program"; do
+    if [ ! -f "$file" ]; then
+        echo "screenshot.sh: $file is missing; build it first (see README.md)" >&2
+        exit 1
+    fi
+done
+if x86_64-w64-mingw32-objdump -f "$windows_program" | grep -q 'file format pei-i386'; then
+    export WINEARCH=win32
+else
+    export WINEARCH=win64
 fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "screenshot.sh: run as root (chronyd must serve on port 123 in a private network namespace)" >&2
@@ -22,31 +40,34 @@ fi
 # the machine's process table. Its socket is a file, which the namespace still reaches.
 if [ -z "${NTPCLOCK_SCREENSHOT_DISPLAY:-}" ]; then
     exec xvfb-run --auto-servernum --server-args="-screen 0 800x500x24 -noreset" \
-        env NTPCLOCK_SCREENSHOT_DISPLAY=1 "$0" "$build"
+        env NTPCLOCK_SCREENSHOT_DISPLAY=1 "$0" "$build" "$windows_build"
 fi
 if [ "${NTPCLOCK_PRIVATE_NET:-}" != 1 ]; then
     NTPCLOCK_CHRONYD=$(./scripts/fetch-chrony.sh "$PWD/build-cache/chrony")
     export NTPCLOCK_CHRONYD
-    exec ./scripts/in-netns.sh "$0" "$build"
+    exec ./scripts/in-netns.sh "$0" "$build" "$windows_build"
 fi
 
 work=$(mktemp -d)
 chronyd_pid=
+wm_pid=
 program_pid=
 cleanup() {
     [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+    [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
+    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
     [ -z "$chronyd_pid" ] || kill "$chronyd_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Tries a check every 0.1 s for at most 5 s.
+# Tries a check every 0.1 s for at most 5 s, or for `limit` tries.
 wait_until() {
     tries=0
     until "$@" >/dev/null 2>&1; do
         tries=$((tries + 1))
-        if [ "$tries" -ge 50 ]; then
+        if [ "$tries" -ge "${limit:-50}" ]; then
             return 1
         fi
         sleep 0.1
@@ -60,21 +81,65 @@ chronyd_pid=$!
 serving() { ss -Hlun 'sport = :123' | grep -q 127.0.0.1; }
 wait_until serving || { echo "screenshot.sh: chronyd did not start:" >&2; cat "$work/chronyd.log" >&2; exit 1; }
 
-export XDG_RUNTIME_DIR="$work/runtime"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CONFIG_HOME="$work/xdg/config" XDG_DATA_HOME="$work/xdg/data" XDG_CACHE_HOME="$work/xdg/cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-LC_ALL=zh_TW.UTF-8 "$program" >"$work/program.log" 2>&1 &
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_until managed || { echo "screenshot.sh: Openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
+
+# Wine takes the user's regional settings from the C library's locale, which needs
+# compiling for zh_TW; Qt carries its own locale data.
+mkdir "$work/locale"
+localedef -i zh_TW -f UTF-8 "$work/locale/zh_TW.UTF-8"
+export LOCPATH="$work/locale" LC_ALL=zh_TW.UTF-8
+
+# The edit box has the focus with its text selected when the window opens: typing replaces
+# the server name. Then the window is taken with its frame.
+#   query WINDOW OUTPUT [import option...]
+query() {
+    window=$1
+    output=$2
+    shift 2
+    # Time for the first paint, which no X event announces.
+    sleep 1
+    # A window that the window manager leaves alone cannot be activated through it.
+    timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    xdotool type --delay 20 127.0.0.1
+    xdotool key Tab space
+    sleep 1
+    import "$@" -window "$window" "$output"
+}
+mkdir -p docs
+
+"$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 find_window() { xdotool search --onlyvisible --classname '^ntpclock$' | head -n 1 | grep .; }
 wait_until find_window || { echo "screenshot.sh: the window did not appear:" >&2; cat "$work/program.log" >&2; exit 1; }
-window=$(find_window)
-# Time for the first paint, which no X event announces.
-sleep 1
-mkdir -p docs
-import -window "$window" docs/screenshot.png
+query "$(find_window)" docs/screenshot-linux.png -frame
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
 
-# The edit box has the focus with its text selected: typing replaces the server name.
-xdotool type --delay 20 127.0.0.1
-xdotool key Tab space
-sleep 1
-import -window "$window" docs/screenshot-after.png
-echo "screenshot.sh: wrote docs/screenshot.png and docs/screenshot-after.png"
+# A fresh Wine prefix; Wine draws the window's frame itself, as Windows would, when the
+# window manager leaves its windows alone. The Chinese texts take their glyphs from Noto
+# Sans CJK TC, the caption buttons' from Wine's Marlett.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all
+./scripts/wine-run.sh wineboot --init
+./scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+for font in 'MS Sans Serif' Tahoma; do
+    ./scripts/wine-run.sh reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$font" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK TC' /f >/dev/null
+done
+cp /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/"
+./scripts/wine-run.sh "$windows_program" >"$work/windows-program.log" 2>&1 &
+program_pid=$!
+# By its caption: the program's hidden owner window (its taskbar entry) has the same class.
+find_windows_window() { xdotool search --onlyvisible --name '^中原標準時間$' | head -n 1 | grep .; }
+limit=300 wait_until find_windows_window ||
+    { echo "screenshot.sh: the Windows window did not appear:" >&2; cat "$work/windows-program.log" >&2; exit 1; }
+query "$(find_windows_window)" docs/screenshot-windows.png
+echo "screenshot.sh: wrote docs/screenshot-linux.png and docs/screenshot-windows.png ($WINEARCH Wine)"

@@ -40,13 +40,17 @@ if [ -n "$tests" ]; then
         netbase iproute2 util-linux procps ca-certificates"
     # chronyd, unpacked by fetch-chrony.sh, needs its libraries installed.
     packages="$packages libcap2 libedit2 libgnutls30 libnettle8 libseccomp2"
-    # The Windows program: the MinGW cross compilers (the 64-bit one for machines whose
-    # kernel runs no 32-bit code), the icon tools and Wine, 32- and 64-bit.
+    # The Windows program: the MinGW cross compilers of the win32 thread model (the 64-bit
+    # one for machines whose kernel runs no 32-bit code), the icon tools and Wine, 32- and
+    # 64-bit.
     packages="$packages
-        g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix icoutils
+        g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686 icoutils
         wine wine32:i386 wine64 fonts-wine"
     # qemu runs the 32-bit Windows build where the kernel runs no 32-bit code (i386-emulation.sh).
     packages="$packages qemu-user-static"
+    # The release checks and pictures: the metainfo's and the .deb's validators, a window
+    # manager and a Chinese locale for the screenshots.
+    packages="$packages appstream lintian openbox x11-utils locales"
     # The benchmarks: the start-up probe's X client libraries and the whole-process timings.
     packages="$packages libxcb1-dev libxcb-damage0-dev python3-ntplib hyperfine"
     # Wine runs the 32-bit Windows build, so dpkg must know the i386 architecture.

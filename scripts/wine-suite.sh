@@ -81,6 +81,6 @@ if [ $# -gt 0 ]; then
     exit
 fi
 # Tests that serve port 123 cannot run beside each other.
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '^PrivateNetwork\.'
-ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '^PrivateNetwork\.'
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '\.PrivateNetwork\.'
+ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '\.PrivateNetwork\.'
 echo "wine-suite.sh: Wine run took $(($(date +%s) - started)) s"

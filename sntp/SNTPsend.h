@@ -50,9 +50,20 @@ inline constexpr std::uint8_t ClientRequestHeader = 0x1B;
 // the server must echo as the reply's originate timestamp. Everything else is zero.
 TNtpPacket BuildRequest(std::uint64_t nonce);
 
-// Checks a received datagram against the request it answers. On acceptance, copies its
-// first 48 bytes into `reply` and returns true; otherwise leaves `reply` alone.
-bool AcceptReply(const TNtpPacket& request, std::span<const std::uint8_t> datagram, TNtpPacket& reply);
+// What a received datagram is to the request it may answer.
+enum class TReplyVerdict {
+    // No answer to this request: shorter than a message, or its originate timestamp does
+    // not echo ours (a late answer to an earlier request, or a forgery). It is dropped.
+    Stray,
+    // The server's answer to this request, but with no time worth showing.
+    Unusable,
+    // The server's answer with its time.
+    Accepted,
+};
+
+// Judges a received datagram against the request it may answer. When accepted, its first
+// 48 bytes are copied into `reply`; otherwise `reply` is left alone.
+TReplyVerdict JudgeReply(const TNtpPacket& request, std::span<const std::uint8_t> datagram, TNtpPacket& reply);
 
 // An NTP timestamp (both words in network order, as in the packet) as a UTC TDayTime with
 // whole milliseconds; the fraction below a millisecond is dropped, never rounded.
@@ -65,8 +76,10 @@ public:
     // Raises ESocketError when the socket library cannot be loaded.
     TSNTPSend();
 
-    // Asks ServerHost for the time: one request, one wait of at most TimeoutMs. True when a
-    // reply was accepted; Reply and ServerTime then hold it, otherwise they are unchanged.
+    // Asks ServerHost for the time: one request, and until TimeoutMs after sending it (no
+    // time at all when negative) the wait for its answer, dropping datagrams that do not
+    // answer it. True when the answer was accepted; Reply and ServerTime then hold it,
+    // otherwise they are unchanged and Socket->LastError() keeps any socket error.
     bool RequestTime();
 
     std::unique_ptr<TUDPBlockSocket> Socket;

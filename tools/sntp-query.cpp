@@ -18,7 +18,12 @@ int main(int argc, char** argv)
         if (argc == 3)
             client.ServerPort = argv[2];
         if (!client.RequestTime()) {
-            std::fprintf(stderr, "sntp-query: no usable answer from %s\n", argv[1]);
+            // The socket's error, when one ended the exchange, tells a refusal or a send that
+            // was dropped from a wait that ran out.
+            if (const int error = client.Socket->LastError())
+                std::fprintf(stderr, "sntp-query: no usable answer from %s (socket error %d)\n", argv[1], error);
+            else
+                std::fprintf(stderr, "sntp-query: no usable answer from %s\n", argv[1]);
             return 1;
         }
         TDayTimeParts t;

@@ -1,6 +1,7 @@
 // Focus and keys of the window: where the focus goes, when Edit1's text is selected and
 // which keys press Button1.
 
+#include "CaseName.h"
 #include "Form1Fixture.h"
 
 #include <QApplication>
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"Backtab returns to Edit1 and selects", true, TAction::Backtab, true, true},
                       FocusCase{"Backtab from Edit1 wraps to Button1", false, TAction::Backtab, false, false},
                       FocusCase{"a left click puts the caret, no selection", true, TAction::LeftClick, true, false},
-                      FocusCase{"a right click selects", true, TAction::RightClick, true, true}));
+                      FocusCase{"a right click selects", true, TAction::RightClick, true, true}),
+    CaseName());
 
 struct KeyCase {
     const char* what;
@@ -120,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Ctrl+Enter on Button1 does not", true, Qt::Key_Return, Qt::ControlModifier, false},
                       KeyCase{"Alt+keypad Enter on Button1 does not", true, Qt::Key_Enter,
                               Qt::AltModifier | Qt::KeypadModifier, false},
-                      KeyCase{"Space on Button1 presses it", true, Qt::Key_Space, Qt::NoModifier, true}));
+                      KeyCase{"Space on Button1 presses it", true, Qt::Key_Space, Qt::NoModifier, true}),
+    CaseName());
 
 } // namespace

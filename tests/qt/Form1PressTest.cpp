@@ -2,13 +2,10 @@
 // library that cannot be loaded.
 
 #include "AppTitle.h"
-#include "DateTimeToText.h"
-#include "DayTime.h"
 #include "Form1Fixture.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "PrivateNetwork.h"
-#include "QtRegionalSettings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -95,7 +92,7 @@ TEST(PrivateNetwork, Form1ShowsTheServerTimeThenTheFailureText)
         [](const TBytes& request, int number) {
             TBytes reply = ServerReply(request, NoonAtUtcPlus8);
             if (number > 0)
-                reply.resize(47); // too short: a failure without waiting out the 5 s
+                reply[1] = 0; // stratum 0, an answer without a usable time: failure without waiting out the 5 s
             return std::vector<TScriptedDatagram>{{reply}};
         },
         123);
@@ -103,12 +100,9 @@ TEST(PrivateNetwork, Form1ShowsTheServerTimeThenTheFailureText)
     form->Edit1->setText("127.0.0.1");
 
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    // The settings in force are the user's (the test runs in a Taiwanese locale), not the
-    // fallback ones.
-    const TDayTime noon = EncodeDayTime(2026, 12, 15, 12, 0, 0);
-    const std::string expected = DateTimeToText(noon, LoadQtRegionalSettings());
-    EXPECT_NE(expected, DateTimeToText(noon, TRegionalSettings{}));
-    EXPECT_EQ(form->Label2->text().toStdString(), expected);
+    // Noon at UTC+8 in the Taiwanese settings that the test runs in (the fallback settings
+    // would give "12/15/26 12:00:00 pm").
+    EXPECT_EQ(form->Label2->text(), "2026/12/15 下午 12:00:00");
     EXPECT_EQ(form->Label2->size(), form->Label2->sizeHint());
 
     QTest::mouseClick(form->Button1, Qt::LeftButton);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks what a desktop needs to find the
-# program: the program itself, a valid menu entry naming it and its icon, and the icon in
-# every rendered size; then builds the Debian package and checks its Qt 6 dependencies.
+# program: the program itself, a valid menu entry naming it and its icon, the icon in
+# every rendered size and valid software-centre metadata; then builds the Debian package
+# and checks its Qt 6 dependencies and that lintian finds nothing to report.
 #   install-test.sh BUILD_DIR ICON_SIZE...
 set -eu
 build=$1
@@ -28,6 +29,13 @@ for size in "$@"; do
     fi
 done
 
+# Offline: a test reaches no address beyond this machine.
+metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml')
+test -n "$metainfo" || { echo "no metainfo in $prefix/share/metainfo" >&2; exit 1; }
+appstreamcli validate --no-net --pedantic $metainfo
+grep -q '<launchable type="desktop-id">ntpclock.desktop</launchable>' $metainfo ||
+    { echo "the metainfo does not launch the menu entry" >&2; exit 1; }
+
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 depends=$(dpkg-deb --field "$work"/package/ntpclock_*.deb Depends)
 for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
@@ -36,4 +44,7 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
     *) echo "the package does not depend on $package: $depends" >&2; exit 1 ;;
     esac
 done
+# Info tags count too; the ones that cannot apply are overridden in the package, each with
+# its reason.
+lintian --info --fail-on error,warning,info "$work"/package/ntpclock_*.deb
 echo "installed and packaged: $(dpkg-deb --field "$work"/package/ntpclock_*.deb Package Version | tr '\n' ' ')"

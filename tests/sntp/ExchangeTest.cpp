@@ -1,11 +1,17 @@
 #include "ByteOrder.h"
+#include "CaseName.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
+#include "RecordingSocketLibrary.h"
 #include "SNTPsend.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #ifndef _WIN32
+#include <cerrno>
+
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -48,31 +54,74 @@ TBytes Edited(const TBytes& request, void (*edit)(TNtpPacket&))
     return BytesOf(reply);
 }
 
+// How an exchange ends: with the answer, with an answer refused at once, or when the wait
+// runs out.
+enum class TOutcome { Accepted, Refused, TimedOut };
+
+using TAnswer = std::vector<TScriptedDatagram> (*)(const TBytes& request);
+
 struct ExchangeCase {
     const char* what;
-    std::vector<TScriptedDatagram> (*answer)(const TBytes& request);
-    bool accepted;
+    TAnswer answer;
+    TOutcome outcome;
 };
+
+TBytes Shortened(const TBytes& request, std::size_t size)
+{
+    TBytes reply = ServerReply(request, SecondTime);
+    reply.resize(size, 0xA5);
+    return reply;
+}
+
+// A datagram that does not echo the request: a late answer to an earlier one.
+TBytes Stray(const TBytes& request)
+{
+    return Edited(request, [](TNtpPacket& p) { p.OriginateFraction ^= 1; });
+}
+
+// Long enough that a wait cut short by a stray datagram shows; the stray datagrams come
+// well inside it.
+constexpr int CaseTimeoutMs = 1500;
+constexpr auto StrayLead = 50ms;
+
+void PrintTo(const ExchangeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 const ExchangeCase ExchangeCases[] = {
     {"48-byte reply", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime)}}; },
-     true},
+     TOutcome::Accepted},
     {"68 bytes: the authenticator after 48 is ignored",
+     [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Shortened(r, 68)}}; }, TOutcome::Accepted},
+    {"47 bytes", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Shortened(r, 47)}}; },
+     TOutcome::TimedOut},
+    {"empty datagram", [](const TBytes&) { return std::vector<TScriptedDatagram>{{TBytes{}}}; }, TOutcome::TimedOut},
+    {"no answer", [](const TBytes&) { return std::vector<TScriptedDatagram>{}; }, TOutcome::TimedOut},
+    {"a stray datagram, then the answer",
      [](const TBytes& r) {
-         TBytes reply = ServerReply(r, SecondTime);
-         reply.resize(68, 0xA5);
-         return std::vector<TScriptedDatagram>{{reply}};
+         return std::vector<TScriptedDatagram>{{Stray(r)}, {ServerReply(r, SecondTime), false, StrayLead}};
      },
-     true},
-    {"47 bytes",
+     TOutcome::Accepted},
+    {"a 20-byte datagram, then the answer",
      [](const TBytes& r) {
-         TBytes reply = ServerReply(r, SecondTime);
-         reply.resize(47);
-         return std::vector<TScriptedDatagram>{{reply}};
+         return std::vector<TScriptedDatagram>{{Shortened(r, 20)}, {ServerReply(r, SecondTime), false, StrayLead}};
      },
-     false},
-    {"empty datagram", [](const TBytes&) { return std::vector<TScriptedDatagram>{{TBytes{}}}; }, false},
-    {"no answer", [](const TBytes&) { return std::vector<TScriptedDatagram>{}; }, false},
+     TOutcome::Accepted},
+    {"an empty datagram, then the answer",
+     [](const TBytes& r) {
+         return std::vector<TScriptedDatagram>{{TBytes{}}, {ServerReply(r, SecondTime), false, StrayLead}};
+     },
+     TOutcome::Accepted},
+    {"a flood of stray datagrams, then the answer",
+     [](const TBytes& r) {
+         // As many as any receive buffer holds while the client reads, so that none is lost
+         // and the answer after them is not lost either.
+         std::vector<TScriptedDatagram> flood(100, {Stray(r)});
+         flood.push_back({ServerReply(r, SecondTime), false, StrayLead});
+         return flood;
+     },
+     TOutcome::Accepted},
     {"Kiss-o'-Death: stratum 0, transmit copied from the request",
      [](const TBytes& r) {
          return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) {
@@ -81,45 +130,63 @@ const ExchangeCase ExchangeCases[] = {
              p.TransmitFraction = p.OriginateFraction;
          })}};
      },
-     false},
+     TOutcome::Refused},
+    {"an unusable answer ends the exchange though a good one follows",
+     [](const TBytes& r) {
+         return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.Stratum = 0; })},
+                                               {ServerReply(r, SecondTime), false, StrayLead}};
+     },
+     TOutcome::Refused},
     {"unsynchronised server: leap indicator 3",
      [](const TBytes& r) {
          return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.LiVnMode |= 0xC0; })}};
      },
-     false},
+     TOutcome::Refused},
     {"leap indicator 1 (a leap second today) is a good answer",
      [](const TBytes& r) {
          return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.LiVnMode |= 0x40; })}};
      },
-     true},
+     TOutcome::Accepted},
+    {"client mode (3)",
+     [](const TBytes& r) {
+         return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.LiVnMode = 0x1B; })}};
+     },
+     TOutcome::Refused},
+    {"broadcast mode (5)",
+     [](const TBytes& r) {
+         return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.LiVnMode = 0x1D; })}};
+     },
+     TOutcome::Refused},
+    {"version 4 server mode is a good answer",
+     [](const TBytes& r) {
+         return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.LiVnMode = 0x24; })}};
+     },
+     TOutcome::Accepted},
     {"stratum 16",
      [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.Stratum = 16; })}}; },
-     false},
+     TOutcome::Refused},
     {"stratum 15 is a good answer",
      [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.Stratum = 15; })}}; },
-     true},
+     TOutcome::Accepted},
     {"zero transmit timestamp",
      [](const TBytes& r) {
          return std::vector<TScriptedDatagram>{
              {Edited(r, [](TNtpPacket& p) { p.TransmitSeconds = p.TransmitFraction = 0; })}};
      },
-     false},
-    {"originate does not echo the request",
-     [](const TBytes& r) {
-         return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.OriginateFraction ^= 1; })}};
-     },
-     false},
+     TOutcome::Refused},
+    {"originate does not echo the request", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Stray(r)}}; },
+     TOutcome::TimedOut},
     {"reply from another port is dropped by the connected socket",
      [](const TBytes& r) {
          return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime), true}};
      },
-     false},
+     TOutcome::TimedOut},
 };
 
 class ExchangeTest : public ::testing::TestWithParam<ExchangeCase> {};
 
 // Every case follows a good exchange, so that a failure can be seen to keep its result.
-TEST_P(ExchangeTest, AcceptsOnlyUsableRepliesAndKeepsTheLastOnFailure)
+TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
 {
     const auto& c = GetParam();
     TLoopbackResponder server([&](const TBytes& request, int number) {
@@ -128,22 +195,30 @@ TEST_P(ExchangeTest, AcceptsOnlyUsableRepliesAndKeepsTheLastOnFailure)
     TSNTPSend client;
     client.ServerHost = "127.0.0.1";
     client.ServerPort = server.Port();
-    client.TimeoutMs = 300;
+    client.TimeoutMs = CaseTimeoutMs;
     ASSERT_TRUE(client.RequestTime());
     const TNtpPacket firstReply = client.Reply;
     ASSERT_EQ(client.ServerTime, DayTimeOf(FirstTime));
 
-    EXPECT_EQ(client.RequestTime(), c.accepted) << c.what;
-    if (c.accepted) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool accepted = client.RequestTime();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(accepted, c.outcome == TOutcome::Accepted) << c.what;
+    if (accepted) {
         EXPECT_EQ(client.ServerTime, DayTimeOf(SecondTime)) << c.what;
     } else {
         EXPECT_EQ(client.ServerTime, DayTimeOf(FirstTime)) << c.what;
         EXPECT_EQ(BytesOf(client.Reply), BytesOf(firstReply)) << c.what;
     }
+    // Nothing but the wait running out takes the whole time, and it takes all of it.
+    if (c.outcome == TOutcome::TimedOut)
+        EXPECT_GE(waited, std::chrono::milliseconds(CaseTimeoutMs) - 50ms) << c.what;
+    else
+        EXPECT_LT(waited, std::chrono::milliseconds(CaseTimeoutMs) - 500ms) << c.what;
     EXPECT_TRUE(server.WaitForAnswered(2)) << "one request per call: " << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, ::testing::ValuesIn(ExchangeCases));
+INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, ::testing::ValuesIn(ExchangeCases), CaseName());
 
 TEST(Exchange, RequestIsTheClientHeaderAndARandomNonce)
 {
@@ -196,9 +271,14 @@ TEST(Exchange, StaleReplyQueuedBeforeTheNextCallIsNotTaken)
 }
 
 struct AddressCase {
-    const char* host;
+    std::string host;
     bool reachesServer;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* out)
+{
+    *out << c.host;
+}
 
 class AddressTest : public ::testing::TestWithParam<AddressCase> {};
 
@@ -220,9 +300,15 @@ TEST_P(AddressTest, HostTextIsUsedAsGiven)
 
 INSTANTIATE_TEST_SUITE_P(Table, AddressTest,
                          ::testing::Values(AddressCase{"127.0.0.1", true}, AddressCase{"localhost", true},
-                                           // The broadcast address needs a socket option the
-                                           // client never sets, so nothing leaves.
-                                           AddressCase{"255.255.255.255", false}));
+                                           // The forms that Windows' inet_addr reads as 127.0.0.1 too.
+                                           AddressCase{"127.1", true}, AddressCase{"0177.0.0.1", true},
+                                           AddressCase{"0x7f.0.0.1", true},
+                                           // The broadcast address needs a socket option the client never sets,
+                                           // so nothing leaves.
+                                           AddressCase{"255.255.255.255", false},
+                                           // Cut at the NUL, the text would name the server.
+                                           AddressCase{std::string("127.0.0.1\0.example", 18), false}),
+                         CaseName());
 
 // Reusing an object after a success must not reach the earlier server through the
 // socket's old peer when the new one cannot be connected.
@@ -244,13 +330,16 @@ TEST(Exchange, PeerThatCannotBeConnectedFailsOnAReusedObject)
 }
 
 #ifndef _WIN32
-// With no socket to be had the object still comes into being, and every call fails at once
-// instead of waiting for an answer that cannot come.
-TEST(Exchange, NoSocketToBeHadFailsWithoutWaiting)
+// With no socket to be had the object still comes into being; a call fails at once with
+// that cause instead of waiting for an answer that cannot come, and once descriptors are
+// free again the same object works.
+TEST(Exchange, NoSocketToBeHadFailsWithoutWaitingAndLaterCallsRecover)
 {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizers' type checks need free descriptors of their own";
 #endif
+    TLoopbackResponder server(
+        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     // The lowest free descriptor number as the limit: the next socket() fails (EMFILE).
@@ -263,34 +352,113 @@ TEST(Exchange, NoSocketToBeHadFailsWithoutWaiting)
 
     TSNTPSend client;
     client.ServerHost = "127.0.0.1";
-    client.ServerPort = "12345";
+    client.ServerPort = server.Port();
     const auto start = std::chrono::steady_clock::now();
     const bool answered = client.RequestTime();
     const auto waited = std::chrono::steady_clock::now() - start;
+    const int error = client.Socket->LastError();
     setrlimit(RLIMIT_NOFILE, &saved);
 
     EXPECT_FALSE(answered);
     EXPECT_LT(waited, 2s) << "TimeoutMs is 5 s; without a socket nothing is waited for";
+    EXPECT_EQ(error, EMFILE) << "the cause, not a later call's complaint about a missing socket";
+    EXPECT_TRUE(client.RequestTime());
+    EXPECT_EQ(client.ServerTime, DayTimeOf(FirstTime));
 }
 #endif
 
-TEST(Exchange, ClosedPortFails)
+// A firewall's drop rule refuses the send (EPERM) on the client's own machine; the socket
+// library stands in for it, with an error code of its own choosing.
+TEST(Exchange, SendThatFailsEndsTheExchangeAtOnceKeepingItsCause)
 {
+    constexpr int RefusedByFirewall = 10013;
+    TLoopbackResponder server(
+        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
+    TRecordingSocketLibrary record;
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = server.Port();
+    record.FakeSends(-1, RefusedByFirewall);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.RequestTime());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; nothing left to wait for";
+    EXPECT_EQ(client.Socket->LastError(), RefusedByFirewall);
+    EXPECT_EQ(record.Sends, std::vector<int>{48});
+    EXPECT_EQ(server.Requests(), 0);
+}
+
+TEST(Exchange, SendThatHandsOverPartOfTheRequestEndsTheExchangeAtOnce)
+{
+    TRecordingSocketLibrary record;
     TSNTPSend client;
     client.ServerHost = "127.0.0.1";
     client.ServerPort = std::to_string(FreeUdpPort());
-    client.TimeoutMs = 300;
+    record.FakeSends(20, 0);
+
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; nothing left to wait for";
+    EXPECT_EQ(record.Sends, std::vector<int>{48});
 }
 
-TEST(Exchange, ServiceThatIsNeitherKnownNorANumberGivesPortZeroAndFails)
+// Wine does not pass a port's refusal on to a Windows program's socket, which then waits
+// out its time; Windows itself reports it (WSAECONNRESET), as POSIX systems do.
+#ifdef _WIN32
+constexpr bool RefusalReported = false;
+#else
+constexpr bool RefusalReported = true;
+#endif
+
+// The port the system reports as closed: the request leaves for it, and the refusal that
+// comes back ends the exchange long before the wait would.
+TEST(Exchange, ClosedPortFailsAtOnce)
 {
+    const std::uint16_t port = FreeUdpPort();
+    TRecordingSocketLibrary record;
     TSNTPSend client;
     client.ServerHost = "127.0.0.1";
-    client.ServerPort = "no-such-service";
+    client.ServerPort = std::to_string(port);
+    client.TimeoutMs = RefusalReported ? 5000 : 300;
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.RequestTime());
+    if (RefusalReported) {
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; the refusal ends it sooner";
+        EXPECT_NE(client.Socket->LastError(), 0) << "the refusal is kept";
+    }
+    ASSERT_EQ(record.Connects.size(), 1u);
+    EXPECT_EQ(record.Connects[0].Address, HostToNet32(0x7F000001));
+    EXPECT_EQ(record.Connects[0].Port, HostToNet16(port));
+    EXPECT_EQ(record.Sends, std::vector<int>{48});
+}
+
+struct PortZeroCase {
+    std::string service;
+};
+
+class PortZeroTest : public ::testing::TestWithParam<PortZeroCase> {};
+
+// A service that names no port leaves port 0, where no server can be: the socket is asked
+// for exactly that, and the call fails.
+TEST_P(PortZeroTest, ServiceThatNamesNoPortAsksPortZero)
+{
+    const auto& c = GetParam();
+    TRecordingSocketLibrary record;
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = c.service;
     client.TimeoutMs = 300;
     EXPECT_FALSE(client.RequestTime());
+    ASSERT_EQ(record.Connects.size(), 1u);
+    EXPECT_EQ(record.Connects[0].Address, HostToNet32(0x7F000001));
+    EXPECT_EQ(record.Connects[0].Port, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PortZeroTest,
+                         ::testing::Values(PortZeroCase{"no-such-service"}, PortZeroCase{"65536"},
+                                           // Cut at the NUL, the text would name the NTP port.
+                                           PortZeroCase{std::string("ntp\0x", 5)}));
 
 TEST(Exchange, MissingSocketLibraryFailsConstruction)
 {

@@ -1,4 +1,5 @@
 #include "ByteOrder.h"
+#include "CaseName.h"
 #include "SNTPsend.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,11 @@ struct TimestampCase {
     TDayTimeParts expected; // UTC; DayOfWeek is not compared
 };
 
+void PrintTo(const TimestampCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class TimestampToDayTimeTest : public ::testing::TestWithParam<TimestampCase> {};
 
 TEST_P(TimestampToDayTimeTest, ConvertsToTheMillisecond)
@@ -55,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       0xFFFFFFFFu,
                       {1968, 1, 20, 0, 3, 14, 8, 999}},
         TimestampCase{"below a thousandth of a second is 0 ms", 0x80000000u, 4'294'967u, {1968, 1, 20, 0, 3, 14, 8, 0}},
-        TimestampCase{"one thousandth exactly is 1 ms", 0x80000000u, 4'294'968u, {1968, 1, 20, 0, 3, 14, 8, 1}}));
+        TimestampCase{"one thousandth exactly is 1 ms", 0x80000000u, 4'294'968u, {1968, 1, 20, 0, 3, 14, 8, 1}}),
+    CaseName());
 
 TEST(TimestampToDayTime, MidnightIsAWholeDayCount)
 {

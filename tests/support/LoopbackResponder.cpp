@@ -5,10 +5,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #ifdef _WIN32
 #include <winsock2.h>
+
+#include <windows.h>
 using TSocketLength = int;
 static void CloseNative(std::intptr_t s)
 {
@@ -61,18 +65,72 @@ std::intptr_t BoundLoopbackSocket(std::uint16_t port, std::uint16_t& boundPort)
 
 } // namespace
 
+#ifdef _WIN32
+// The Windows build uses MinGW's win32 thread model, in which GCC 12 has no std::thread and
+// no std::mutex: Windows' own take their place.
+class TLoopbackResponder::TLock {
+public:
+    TLock() { InitializeCriticalSection(&FSection); }
+    ~TLock() { DeleteCriticalSection(&FSection); }
+    TLock(const TLock&) = delete;
+    TLock& operator=(const TLock&) = delete;
+    void lock() { EnterCriticalSection(&FSection); }
+    void unlock() { LeaveCriticalSection(&FSection); }
+
+private:
+    CRITICAL_SECTION FSection;
+};
+
+class TLoopbackResponder::TThread {
+public:
+    explicit TThread(TLoopbackResponder& responder) : FHandle(CreateThread(nullptr, 0, Run, &responder, 0, nullptr))
+    {
+        if (FHandle == nullptr)
+            throw std::runtime_error("cannot start the responder's thread: error " + std::to_string(GetLastError()));
+    }
+    ~TThread()
+    {
+        WaitForSingleObject(FHandle, INFINITE);
+        CloseHandle(FHandle);
+    }
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+private:
+    static DWORD WINAPI Run(void* responder)
+    {
+        static_cast<TLoopbackResponder*>(responder)->Serve();
+        return 0;
+    }
+
+    HANDLE FHandle;
+};
+#else
+class TLoopbackResponder::TLock : public std::mutex {};
+
+class TLoopbackResponder::TThread {
+public:
+    explicit TThread(TLoopbackResponder& responder) : FThread([&responder] { responder.Serve(); }) {}
+    ~TThread() { FThread.join(); }
+
+private:
+    std::thread FThread;
+};
+#endif
+
 TLoopbackResponder::TLoopbackResponder(TScript script, std::uint16_t port) : FScript(std::move(script))
 {
     FSocket = BoundLoopbackSocket(port, FPort);
     std::uint16_t otherPort = 0;
     FOtherSocket = BoundLoopbackSocket(0, otherPort);
-    FThread = std::thread([this] { Serve(); });
+    FLock = std::make_unique<TLock>();
+    FThread = std::make_unique<TThread>(*this);
 }
 
 TLoopbackResponder::~TLoopbackResponder()
 {
     FStop = true;
-    FThread.join();
+    FThread.reset();
     CloseNative(FSocket);
     CloseNative(FOtherSocket);
 }
@@ -99,38 +157,45 @@ void TLoopbackResponder::Serve()
 
         int number;
         {
-            std::lock_guard lock(FMutex);
+            std::lock_guard lock(*FLock);
             number = FRequests;
             FLastRequest = request;
         }
-        for (const auto& datagram : FScript(request, number))
+        for (const auto& datagram : FScript(request, number)) {
+            std::this_thread::sleep_for(datagram.After);
             sendto(datagram.FromOtherPort ? FOtherSocket : FSocket,
                    reinterpret_cast<const char*>(datagram.Bytes.data()), static_cast<int>(datagram.Bytes.size()), 0,
                    reinterpret_cast<const sockaddr*>(&client), length);
+        }
         {
-            std::lock_guard lock(FMutex);
+            std::lock_guard lock(*FLock);
             ++FRequests;
         }
-        FAnswered.notify_all();
     }
 }
 
 int TLoopbackResponder::Requests() const
 {
-    std::lock_guard lock(FMutex);
+    std::lock_guard lock(*FLock);
     return FRequests;
 }
 
 TBytes TLoopbackResponder::LastRequest() const
 {
-    std::lock_guard lock(FMutex);
+    std::lock_guard lock(*FLock);
     return FLastRequest;
 }
 
 bool TLoopbackResponder::WaitForAnswered(int count) const
 {
-    std::unique_lock lock(FMutex);
-    return FAnswered.wait_for(lock, std::chrono::seconds(5), [&] { return FRequests >= count; });
+    // Polled: an answer takes well under a millisecond, and the 5 s only bound a failure.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Requests() < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 TBytes ServerReply(const TBytes& request, std::uint32_t transmitSeconds, std::uint32_t transmitFraction)
@@ -138,8 +203,10 @@ TBytes ServerReply(const TBytes& request, std::uint32_t transmitSeconds, std::ui
     TNtpPacket reply;
     reply.LiVnMode = 0x1C; // leap indicator 0, version 3, mode 4 (server)
     reply.Stratum = 2;
-    if (request.size() >= sizeof reply)
-        std::memcpy(&reply.OriginateSeconds, request.data() + offsetof(TNtpPacket, TransmitSeconds), 8);
+    if (request.size() >= sizeof reply) {
+        std::memcpy(&reply.OriginateSeconds, request.data() + offsetof(TNtpPacket, TransmitSeconds), 4);
+        std::memcpy(&reply.OriginateFraction, request.data() + offsetof(TNtpPacket, TransmitFraction), 4);
+    }
     reply.TransmitSeconds = HostToNet32(transmitSeconds);
     reply.TransmitFraction = HostToNet32(transmitFraction);
     TBytes bytes(sizeof reply);

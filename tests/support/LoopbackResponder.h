@@ -1,12 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using TBytes = std::vector<std::uint8_t>;
@@ -16,6 +15,8 @@ struct TScriptedDatagram {
     TBytes Bytes;
     // Sent from a second socket, so that it comes from a port the client did not ask.
     bool FromOtherPort = false;
+    // How long after the datagram before it (or the request) this one is sent.
+    std::chrono::milliseconds After{0};
 };
 
 // A scripted NTP server on 127.0.0.1: for every request it receives, it sends back whatever
@@ -38,6 +39,10 @@ public:
     bool WaitForAnswered(int count) const;
 
 private:
+    // The serving thread and the lock over what it shares with the test; see the source.
+    class TLock;
+    class TThread;
+
     void Serve();
 
     TScript FScript;
@@ -45,11 +50,10 @@ private:
     std::intptr_t FOtherSocket;
     std::uint16_t FPort = 0;
     std::atomic<bool> FStop{false};
-    mutable std::mutex FMutex;
-    mutable std::condition_variable FAnswered;
+    std::unique_ptr<TLock> FLock;
     int FRequests = 0;
     TBytes FLastRequest;
-    std::thread FThread;
+    std::unique_ptr<TThread> FThread;
 };
 
 // The transmit time the tests' servers answer with: 2026-12-15 04:00:00 UTC as NTP seconds,

@@ -1,4 +1,5 @@
 #include "DateTimeToText.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"other separators, also multi-byte ones",
                                {.ShortDatePattern = "dd/mm/yyyy", .DateSeparator = ".", .TimeSeparator = "時"},
                                Afternoon,
-                               "05.03.2026 4時07時09 pm"}));
+                               "05.03.2026 4時07時09 pm"}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     DatePattern, DateTimeToTextTest,
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Gregorian era name",
                  {.ShortDatePattern = "g|gg|ggg e|ee|eeee yyyy"},
                  EncodeDayTime(2026, 3, 5),
-                 "A.D.|A.D.|A.D. 2026|2026|2026 2026"}));
+                 "A.D.|A.D.|A.D. 2026|2026|2026 2026"}),
+    CaseName());
 
 // Malformed patterns render what they can, literally.
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a cut-off UTF-8 character is copied byte for byte",
                  {.ShortDatePattern = "d\xE5\xB9"},
                  EncodeDayTime(2026, 3, 5),
-                 "5\xE5\xB9"}));
+                 "5\xE5\xB9"}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Calendars, DateTimeToTextTest,
@@ -195,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"the era letters are removed, quoted ones kept",
                  {.ShortDatePattern = "'g'gg yyyy", .EastAsianLanguage = true},
                  EncodeDayTime(2026, 3, 5),
-                 "g 2026"}));
+                 "g 2026"}),
+    CaseName());
 
 // A value that DecodeDayTime rejects gives the empty text.
 INSTANTIATE_TEST_SUITE_P(
@@ -206,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"huge", {}, 1e300, ""}, TextCase{"one day after 9999-12-31", {}, MaxDayTime + 1.0, ""},
                       TextCase{"the first day", TwentyFourHour("yyyy/mm/dd"), MinDayTime, "0001/01/01"},
                       TextCase{"the last millisecond", TwentyFourHour("yyyy/mm/dd"), MaxDayTime,
-                               "9999/12/31 23:59:59"}));
+                               "9999/12/31 23:59:59"}),
+    CaseName());
 
 struct FitCase {
     const char* what;
@@ -215,6 +221,11 @@ struct FitCase {
     bool eastAsianLanguage;
     const char* expected;
 };
+
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class FitDatePatternTest : public ::testing::TestWithParam<FitCase> {};
 
@@ -233,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"era calendar: quoted text is kept", "'yy gg'yy\"y\"", TCalendar::KoreanEra, false, "'yy gg'ee\"y\""},
         FitCase{"Gregorian, East Asian language: g letters removed", "gg yyyy/G", TCalendar::Gregorian, true, " yyyy/"},
         FitCase{"Gregorian, other language: unchanged", "gg yyyy/m/d", TCalendar::Gregorian, false, "gg yyyy/m/d"},
-        FitCase{"an unclosed quote is kept to the end", "yy 'gg", TCalendar::TaiwanEra, false, "ee 'gg"}));
+        FitCase{"an unclosed quote is kept to the end", "yy 'gg", TCalendar::TaiwanEra, false, "ee 'gg"}),
+    CaseName());
 
 } // namespace

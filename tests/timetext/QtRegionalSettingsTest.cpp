@@ -1,4 +1,5 @@
 #include "QtRegionalSettings.h"
+#include "CaseName.h"
 #include "DateTimeToText.h"
 #include "LocaleCases.h"
 
@@ -34,7 +35,7 @@ TEST_P(LocaleTest, ReadsTheMeasuredSettings)
     EXPECT_EQ(DateTimeToText(LocaleCaseTime, settings), c.Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Measured, LocaleTest, ::testing::ValuesIn(LocaleCases));
+INSTANTIATE_TEST_SUITE_P(Measured, LocaleTest, ::testing::ValuesIn(LocaleCases), CaseName());
 
 TEST(LocaleTest, ReadsNamesDesignatorsAndLanguage)
 {
@@ -61,6 +62,11 @@ struct DateFormatCase {
     const char* text; // of 2026-03-05
     const char* separator;
 };
+
+void PrintTo(const DateFormatCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class QtDateFormatTest : public ::testing::TestWithParam<DateFormatCase> {};
 
@@ -90,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DateFormatCase{"letters are no separator", "yyyy年M月d日", "2026年3月5日", "/"},
                       DateFormatCase{"no separator at all", "yyyyMMdd", "20260305", "/"},
                       DateFormatCase{"text after the last field is no separator", "yyyy.", "2026.", "/"},
-                      DateFormatCase{"an empty format leaves the default", "", "3/5/26", "/"}));
+                      DateFormatCase{"an empty format leaves the default", "", "3/5/26", "/"}),
+    CaseName());
 
 struct TimeFormatCase {
     const char* what;
@@ -100,6 +107,11 @@ struct TimeFormatCase {
     TDesignatorPlace designatorPlace;
     const char* separator;
 };
+
+void PrintTo(const TimeFormatCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class QtTimeFormatTest : public ::testing::TestWithParam<TimeFormatCase> {};
 
@@ -132,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      After, " "},
                       TimeFormatCase{"multi-byte separator", "H\u2236mm", false, false, After, "\u2236"},
                       TimeFormatCase{"no separator", "HHmm", false, true, After, ":"},
-                      TimeFormatCase{"without an hour the defaults stand", "mm:ss", true, false, After, ":"}));
+                      TimeFormatCase{"without an hour the defaults stand", "mm:ss", true, false, After, ":"}),
+    CaseName());
 
 } // namespace

@@ -57,6 +57,27 @@ TEST(SntpQuery, PrintsTheServerTimeInUtc)
     EXPECT_LE(shown, std::time(nullptr) + 1);
 }
 
+// The exchange as the tool shows it: stray datagrams before the answer are passed over, and
+// an answer that is not a server's is a failure.
+TEST(SntpQuery, WaitsPastStrayDatagramsAndRefusesAnAnswerNotFromAServer)
+{
+    TLoopbackResponder server([](const TBytes& request, int number) {
+        TBytes answer = ServerReply(request, NoonAtUtcPlus8);
+        if (number == 0) {
+            TBytes stray = answer;
+            stray[31] ^= 1; // its originate timestamp echoes some other request
+            return std::vector<TScriptedDatagram>{
+                {TBytes(20, 0)}, {stray}, {answer, false, std::chrono::milliseconds(50)}};
+        }
+        answer[0] = 0x1B; // client mode
+        return std::vector<TScriptedDatagram>{{answer}};
+    });
+    const TRun run = RunQuery("127.0.0.1 " + server.Port());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Output, "2026-12-15 04:00:00.000\n");
+    EXPECT_EQ(RunQuery("127.0.0.1 " + server.Port()).Status, 1);
+}
+
 TEST(SntpQuery, ExitStatusTellsFailureAndMisuse)
 {
     EXPECT_EQ(RunQuery("127.0.0.1 " + std::to_string(FreeUdpPort())).Status, 1);

@@ -1,4 +1,5 @@
 #include "AppTitle.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"a folder alone", "/usr/bin/", ""},
                       TextCase{"a name that starts with a dot", "/home/u/.clock", ""},
                       TextCase{"non-ASCII letters keep their bytes", "時鐘ABC.exe", "時鐘abc"},
-                      TextCase{"a non-ASCII first letter, ASCII after", "ÄBC", "Äbc"}));
+                      TextCase{"a non-ASCII first letter, ASCII after", "ÄBC", "Äbc"}),
+    CaseName());
 
 class ErrorBoxTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -59,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"a digit is above '.'", "error 10093", "error 10093."},
                       TextCase{"a trailing space is below '.'", "message ", "message "},
                       TextCase{"a Chinese last character is above '.'", "連不上主機", "連不上主機."},
-                      TextCase{"empty stays empty", "", ""}));
+                      TextCase{"empty stays empty", "", ""}),
+    CaseName());
 
 } // namespace

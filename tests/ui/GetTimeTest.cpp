@@ -3,6 +3,7 @@
 
 #include "GetTime.h"
 #include "ByteOrder.h"
+#include "CaseName.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "PrivateNetwork.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -23,6 +25,11 @@ struct ServerTimeCase {
     TRegionalSettings settings;
     const char* expected;
 };
+
+void PrintTo(const ServerTimeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 constexpr std::uint32_t Utc1600 = 3'981'628'800u; // 2026-03-04 16:00:00 UTC as NTP seconds
 
@@ -55,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        -216'000'000,
                        {.ShortDatePattern = "gg e/m/d", .Calendar = TCalendar::JapaneseEra},
-                       "令和 1/5/1"}));
+                       "令和 1/5/1"}),
+    CaseName());
 
 // The command's two ends: what the edit box holds and what the label shows.
 struct TWindowTexts {
@@ -83,7 +91,7 @@ TEST(PrivateNetwork, CommandShowsServerTimeAtUtcPlus8ThenAFailureReplacesIt)
         [](const TBytes& request, int number) {
             TBytes reply = ServerReply(request, NoonAtUtcPlus8);
             if (number > 0)
-                reply.resize(47); // a short answer: failure without waiting out the 5 s
+                reply[1] = 0; // stratum 0, an answer without a usable time: failure without waiting out the 5 s
             return std::vector<TScriptedDatagram>{{reply}};
         },
         123);

@@ -1,10 +1,10 @@
 #include "Layout.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <climits>
+#include <ostream>
 
 namespace {
 
@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MulDivRoundTest,
                                            MulDivCase{"negative denominator flips the sign", 7, 1, -2, -4},
                                            MulDivCase{"product beyond 32 bits", 100'000, 100'000, 100'000, 100'000},
                                            MulDivCase{"result beyond int saturates", INT_MAX, 2, 1, INT_MAX},
-                                           MulDivCase{"negative result beyond int saturates", INT_MIN, 2, 1, INT_MIN}));
+                                           MulDivCase{"negative result beyond int saturates", INT_MIN, 2, 1, INT_MIN}),
+                         CaseName());
 
 TEST(Form1Layout, HoldsTogether)
 {
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {TBounds{10, 35, 42, 10}, {10, 75, 30, 10}, {0, 0, 266, 10}, {10, 50, 125, 16}, {140, 50, 47, 15}}},
         FitCase{"a screen reporting 0 ppi is taken as 96", 0, 13, -10, -11, Designed},
         FitCase{"a font measuring 0 leaves the design", 96, 0, -10, -11, Designed},
-        FitCase{"a negative measurement leaves the design", 144, -16, -15, -11, Designed}));
+        FitCase{"a negative measurement leaves the design", 144, -16, -15, -11, Designed}),
+    CaseName());
 
 TEST(FitLayout, ScalesEachEdgeOnItsOwn)
 {

@@ -1,4 +1,5 @@
 #include "Win32RegionalSettings.h"
+#include "CaseName.h"
 
 #include "Utf16.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -21,6 +23,11 @@ struct LocaleCase {
     const char* dateSeparator;
     const char* sunday;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Facts of these locales that Windows and Wine agree on (their data differ elsewhere,
 // such as the Korean designators). None of them is the test prefix's user locale, so no
@@ -57,8 +64,7 @@ TEST_P(LocaleTest, ReadsTheLocalesSettings)
     EXPECT_EQ(settings.Calendar, TCalendar::Gregorian);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LocaleTest, ::testing::ValuesIn(LocaleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LocaleTest, ::testing::ValuesIn(LocaleCases), CaseName());
 
 TEST(Win32RegionalSettings, NamesRunFromSundayAndFromJanuary)
 {

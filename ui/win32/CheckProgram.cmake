@@ -1,7 +1,12 @@
 # Checks the built program: every DLL it imports belongs to Windows itself, and, when
-# MAX_SIZE is not 0, the file is no larger than that.
+# MAX_SIZE is not 0, the file is no larger than that. The 32-bit program must also run on
+# Windows 2000 (NT 5.0): its PE header says that version as the oldest OS and subsystem,
+# and it imports only the functions of Windows2000Imports.txt.
 #   cmake -DPROGRAM=ntpclock.exe -DOBJDUMP=objdump -DMAX_SIZE=bytes -P CheckProgram.cmake
+cmake_minimum_required(VERSION 3.25)
 set(system_dlls KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ADVAPI32.dll msvcrt.dll)
+set(oldest_windows 5.0)
+set(oldest_windows_imports ${CMAKE_CURRENT_LIST_DIR}/Windows2000Imports.txt)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -26,6 +31,41 @@ foreach(import IN LISTS imports)
   endif()
   message(STATUS "imports ${dll}")
 endforeach()
+
+# The 64-bit build runs the tests where 32-bit code cannot run; only the 32-bit program
+# is handed to users.
+if(headers MATCHES "file format pei-i386")
+  foreach(field OSystem Subsystem)
+    string(REGEX MATCH "Major${field}Version[ \t]+([0-9]+)" _ "${headers}")
+    set(major ${CMAKE_MATCH_1})
+    string(REGEX MATCH "Minor${field}Version[ \t]+([0-9]+)" _ "${headers}")
+    if(NOT "${major}.${CMAKE_MATCH_1}" STREQUAL oldest_windows)
+      message(FATAL_ERROR "${PROGRAM}'s header says ${field} version ${major}.${CMAKE_MATCH_1}, not ${oldest_windows}")
+    endif()
+  endforeach()
+
+  # objdump lists each DLL's functions under its name, one per line: address, hint, name.
+  file(STRINGS ${oldest_windows_imports} allowed REGEX "^[^#]")
+  string(TOUPPER "${allowed}" allowed)
+  string(REGEX MATCHALL "DLL Name: [^\n]+|\n\t[0-9a-f]+\t +[0-9]+ +[^\n]+" lines "${headers}")
+  set(dll "")
+  set(unknown "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^DLL Name: (.+)$")
+      string(TOUPPER "${CMAKE_MATCH_1}" dll)
+    elseif(line MATCHES "\t +[0-9]+ +([^\n]+)$")
+      string(TOUPPER "${dll} ${CMAKE_MATCH_1}" function)
+      if(NOT function IN_LIST allowed)
+        string(APPEND unknown "\n  ${dll} ${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endforeach()
+  if(unknown)
+    message(FATAL_ERROR "${PROGRAM} imports functions that ${oldest_windows_imports} does not list"
+                        " as present in Windows 2000:${unknown}")
+  endif()
+  message(STATUS "${PROGRAM} runs on Windows 2000 (${oldest_windows}) and later")
+endif()
 
 file(SIZE ${PROGRAM} size)
 message(STATUS "${PROGRAM}: ${size} bytes")

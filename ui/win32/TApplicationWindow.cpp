@@ -1,6 +1,7 @@
 #include "TApplicationWindow.h"
 
 #include "Utf16.h"
+#include "WindowCreation.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ TApplicationWindow::TApplicationWindow(HINSTANCE instance, const std::string& ti
 
     const int centreX = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int centreY = GetSystemMetrics(SM_CYSCREEN) / 2;
-    FHandle = CreateWindowExW(0, WindowClassName, ToUtf16(title).c_str(),
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, centreX, centreY,
-                              0, 0, nullptr, nullptr, instance, nullptr);
+    FHandle = CheckCreated(CreateWindowExW(0, WindowClassName, ToUtf16(title).c_str(),
+                                           WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                           centreX, centreY, 0, 0, nullptr, nullptr, instance, nullptr));
 }
 
 TApplicationWindow::~TApplicationWindow()

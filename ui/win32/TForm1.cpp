@@ -4,6 +4,7 @@
 #include "GetTime.h"
 #include "Utf16.h"
 #include "Win32RegionalSettings.h"
+#include "WindowCreation.h"
 
 #include <algorithm>
 #include <exception>
@@ -124,19 +125,33 @@ TForm1::TForm1(HINSTANCE instance, HWND applicationWindow, std::string applicati
 
     const TFormLayout& form = Form1Layout();
     CreateFonts();
-    // The window keeps its stored place and outer size whatever the fitting did.
-    CreateWindowExW(0, WindowClassName, ToUtf16(form.Caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                    form.Bounds.Left, form.Bounds.Top, form.Bounds.Width, form.Bounds.Height, applicationWindow,
-                    nullptr, instance, this);
-    CreateControls(instance);
+    try {
+        // The window keeps its stored place and outer size whatever the fitting did.
+        CheckCreated(CreateWindowExW(
+            0, WindowClassName, ToUtf16(form.Caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, form.Bounds.Left,
+            form.Bounds.Top, form.Bounds.Width, form.Bounds.Height, applicationWindow, nullptr, instance, this));
+        CreateControls(instance);
+    } catch (...) {
+        Release();
+        throw;
+    }
     ReadRegionalSettings();
     UpdateScrollBars();
 }
 
 TForm1::~TForm1()
 {
-    if (IsWindow(FHandle))
+    Release();
+}
+
+void TForm1::Release()
+{
+    // Cut loose from the window first: its destruction must not reach a form that is going
+    // away, nor end a message loop from here.
+    if (IsWindow(FHandle)) {
+        SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
         DestroyWindow(FHandle);
+    }
     DeleteObject(FFont);
     DeleteObject(FLabel3Font);
 }
@@ -171,10 +186,10 @@ void TForm1::CreateControls(HINSTANCE instance)
         const TControlKind kind = KindOf(control.Class);
         const DWORD tabStop = control.TabOrder == NoTabStop ? 0 : WS_TABSTOP;
         const TBounds& bounds = FFitted.Bounds[i];
-        FControls[i] = CreateWindowExW(kind.ExtendedStyle, kind.ClassName, ToUtf16(control.Text).c_str(),
-                                       WS_CHILD | WS_VISIBLE | tabStop | kind.Style, bounds.Left, bounds.Top,
-                                       bounds.Width, bounds.Height, FHandle,
-                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ControlId(i))), instance, nullptr);
+        FControls[i] = CheckCreated(CreateWindowExW(
+            kind.ExtendedStyle, kind.ClassName, ToUtf16(control.Text).c_str(),
+            WS_CHILD | WS_VISIBLE | tabStop | kind.Style, bounds.Left, bounds.Top, bounds.Width, bounds.Height, FHandle,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ControlId(i))), instance, nullptr));
         SendMessageW(FControls[i], WM_SETFONT, reinterpret_cast<WPARAM>(control.OwnFont ? FLabel3Font : FFont), FALSE);
         if (control.Class == TControlClass::Label)
             FitLabelToText(i);

@@ -28,6 +28,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Destroys the window and the fonts: on the way out, or when making them failed.
+    void Release();
     void CreateFonts();
     void CreateControls(HINSTANCE instance);
     void FitLabelToText(std::size_t label);

@@ -10,6 +10,8 @@
 
 #include <commctrl.h>
 
+#include <exception>
+
 namespace {
 
 std::string ProgramPath()
@@ -33,15 +35,9 @@ bool IsEnterWithModifier(const MSG& message)
            (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0);
 }
 
-} // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+// The application window and Form1, and the message loop until Form1 closes.
+int Run(HINSTANCE instance, const std::string& title, int showCommand)
 {
-    // Themed controls come from version 6 of the common controls, which the manifest asks for.
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-
-    const std::string title = ApplicationTitle(ProgramPath());
     TApplicationWindow application(instance, title);
     TForm1 form1(instance, application.Handle(), title);
     application.ShowFor(form1.Handle());
@@ -56,4 +52,26 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
         DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+{
+    // Themed controls come from version 6 of the common controls, which the manifest asks for.
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    const std::string title = ApplicationTitle(ProgramPath());
+    // Windows that cannot be made end the program in the standard error box.
+    try {
+        return Run(instance, title, showCommand);
+    } catch (const std::exception& error) {
+        // A Form1 that failed after its creation began has ended the message loop on its
+        // way out; that request would close the box before anyone saw it.
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        MessageBoxW(nullptr, ToUtf16(ErrorBoxText(error.what())).c_str(), ToUtf16(title).c_str(), MB_ICONERROR | MB_OK);
+        return 1;
+    }
 }

@@ -1,0 +1,94 @@
+#include "RecordingSocketLibrary.h"
+
+#include "BlockSocket.h"
+
+namespace {
+
+TRecordingSocketLibrary* ActiveRecord = nullptr;
+
+} // namespace
+
+// Passes every call to the real library and notes in the active record what was asked.
+class TRecorder final : public TSocketLibrary {
+public:
+    TRecorder(std::unique_ptr<TSocketLibrary> real, TRecordingSocketLibrary& record)
+        : FReal(std::move(real)), FRecord(record)
+    {
+    }
+
+    THandle OpenSocket(int family, int type, int protocol) override
+    {
+        return Real().OpenSocket(family, type, protocol);
+    }
+    void CloseSocket(THandle socket) override { Real().CloseSocket(socket); }
+    std::optional<std::string> ProtocolName(int number) override { return Real().ProtocolName(number); }
+    std::optional<std::uint16_t> ServicePort(const std::string& service, const std::string& protocol) override
+    {
+        return Real().ServicePort(service, protocol);
+    }
+    std::optional<std::uint32_t> ParseAddress(const std::string& text) override { return Real().ParseAddress(text); }
+    std::optional<std::uint32_t> LookUpHost(const std::string& name) override { return Real().LookUpHost(name); }
+
+    bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) override
+    {
+        FRecord.Connects.push_back({address, port});
+        return Real().Connect(socket, address, port);
+    }
+
+    int Send(THandle socket, const void* data, int count) override
+    {
+        FRecord.Sends.push_back(count);
+        if (!FRecord.FFakeSent)
+            return Real().Send(socket, data, count);
+        FFakeError = FRecord.FFakeError;
+        return *FRecord.FFakeSent;
+    }
+
+    int WaitReadable(THandle socket, int timeoutMs) override
+    {
+        FRecord.Waits.push_back(timeoutMs);
+        return Real().WaitReadable(socket, timeoutMs);
+    }
+
+    std::optional<int> BytesWaiting(THandle socket) override { return Real().BytesWaiting(socket); }
+    int Receive(THandle socket, void* buffer, int count) override { return Real().Receive(socket, buffer, count); }
+
+    int LastError() const override { return FFakeError ? *FFakeError : FReal->LastError(); }
+
+private:
+    // Any call that reaches the real library makes its error the one to report again.
+    TSocketLibrary& Real()
+    {
+        FFakeError.reset();
+        return *FReal;
+    }
+
+    std::unique_ptr<TSocketLibrary> FReal;
+    TRecordingSocketLibrary& FRecord;
+    std::optional<int> FFakeError;
+};
+
+TRecordingSocketLibrary::TRecordingSocketLibrary() : FPrevious(SetSocketLibraryLoader(&Load))
+{
+    ActiveRecord = this;
+}
+
+TRecordingSocketLibrary::~TRecordingSocketLibrary()
+{
+    SetSocketLibraryLoader(FPrevious);
+    ActiveRecord = nullptr;
+}
+
+void TRecordingSocketLibrary::FakeSends(int sent, int error)
+{
+    FFakeSent = sent;
+    FFakeError = error;
+}
+
+std::unique_ptr<TSocketLibrary> TRecordingSocketLibrary::Load()
+{
+    auto real = LoadSocketLibrary();
+    if (!real)
+        return nullptr;
+    return std::make_unique<TRecorder>(std::move(real), *ActiveRecord);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SocketLibrary.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// While it lives, every new socket gets the platform's real socket library behind a
+// recorder: the test can check what the client asked of its socket, and can make sends
+// fail as a local firewall's drop rule makes them fail, which no loopback peer can do.
+class TRecordingSocketLibrary {
+public:
+    struct TConnect {
+        std::uint32_t Address; // network order, as asked
+        std::uint16_t Port;    // network order, as asked
+    };
+
+    TRecordingSocketLibrary();
+    ~TRecordingSocketLibrary();
+    TRecordingSocketLibrary(const TRecordingSocketLibrary&) = delete;
+    TRecordingSocketLibrary& operator=(const TRecordingSocketLibrary&) = delete;
+
+    // Every later send reports `sent` bytes without sending anything, and when that is -1,
+    // fails with `error`.
+    void FakeSends(int sent, int error);
+
+    std::vector<TConnect> Connects;
+    // The byte count of each send asked for.
+    std::vector<int> Sends;
+    // The time limit of each wait asked for.
+    std::vector<int> Waits;
+
+private:
+    friend class TRecorder;
+    static std::unique_ptr<TSocketLibrary> Load();
+
+    TSocketLibraryLoader FPrevious;
+    std::optional<int> FFakeSent;
+    int FFakeError = 0;
+};
