@@ -22,18 +22,24 @@ trap 'rm -rf "$logs"' EXIT
 trap 'exit 130' INT TERM
 
 # check NAME PROGRAM [ARG...]: runs one program under Wine, its output kept until it fails.
+# An emulated program starts in one to three minutes and its tests take seconds; one that
+# has not ended within ten minutes hangs.
 check() {
     name=$1
     shift
     began=$(date +%s)
-    if "$here/wine-run.sh" "$@" >"$logs/$name.log" 2>&1; then
+    if timeout 600 "$here/wine-run.sh" "$@" >"$logs/$name.log" 2>&1; then
         # GoogleTest's count of passed and skipped tests.
         echo "wine-i386.sh: $name passed in $(($(date +%s) - began)) s:" \
             "$(grep -E '^\[  (PASSED|SKIPPED) ' "$logs/$name.log" | tr -s ' \n' ' ')"
     else
         status=$?
         cat "$logs/$name.log"
-        echo "wine-i386.sh: $name FAILED (exit code $status) after $(($(date +%s) - began)) s"
+        if [ "$status" -eq 124 ]; then
+            echo "wine-i386.sh: $name FAILED: it did not end within 600 s"
+        else
+            echo "wine-i386.sh: $name FAILED (exit code $status) after $(($(date +%s) - began)) s"
+        fi
         return 1
     fi
 }
