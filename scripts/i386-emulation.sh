@@ -36,13 +36,11 @@ fi
 mounted=
 registered=
 command=
+# The machine is put back first: a command that takes its time to end starts no 32-bit
+# program meanwhile, and other users of the machine see it as it was at once.
 cleanup() {
     status=$?
     trap - EXIT INT TERM
-    if [ -n "$command" ] && kill -0 "$command" 2>/dev/null; then
-        kill -TERM "$command" 2>/dev/null || true
-        wait "$command" 2>/dev/null || true
-    fi
     if [ -n "$registered" ] && ! echo -1 >"$binfmt/$name"; then
         echo "i386-emulation.sh: could not remove $binfmt/$name; remove it with: echo -1 >$binfmt/$name" >&2
         status=1
@@ -50,6 +48,10 @@ cleanup() {
     if [ -n "$mounted" ] && ! umount "$binfmt"; then
         echo "i386-emulation.sh: could not unmount $binfmt" >&2
         status=1
+    fi
+    if [ -n "$command" ] && kill -0 "$command" 2>/dev/null; then
+        kill -TERM "$command" 2>/dev/null || true
+        wait "$command" 2>/dev/null || true
     fi
     exit "$status"
 }
