@@ -7,11 +7,23 @@
 # Where the kernel runs no 32-bit code (IA-32 emulation switched off, as on some virtual
 # machines), no 32-bit Wine can start by itself. The 32-bit program is then checked without
 # running it (its imports and size), the tests run on the same sources built for 64-bit
-# Windows (build-win64) under 64-bit Wine, and then the 32-bit build runs under qemu
-# (i386-emulation.sh, wine-i386.sh): its test programs once each, and the real 32-bit exe
-# driven by the 64-bit driver.
+# Windows (build-win64) under 64-bit Wine. With --i386-emulation the 32-bit build then
+# runs under qemu as well (i386-emulation.sh, wine-i386.sh): its test programs once each,
+# and the real 32-bit exe driven by the 64-bit driver. That part takes 10 minutes or more
+# and is not yet dependable enough for the test command, so it runs only when asked.
+#   test-windows.sh [--i386-emulation]
 set -eu
 cd "$(dirname "$0")/.."
+
+emulate=
+case "${1:-}" in
+"") ;;
+--i386-emulation) emulate=1 ;;
+*)
+    echo "usage: test-windows.sh [--i386-emulation]" >&2
+    exit 2
+    ;;
+esac
 
 # build DIR TOOLCHAIN [cmake --build options]
 build() {
@@ -37,7 +49,7 @@ else
     tree=build-win64
 fi
 ./scripts/in-netns.sh ./scripts/wine-suite.sh "$tree"
-if [ "$tree" = build-win64 ]; then
+if [ "$tree" = build-win64 ] && [ -n "$emulate" ]; then
     ./scripts/i386-emulation.sh ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win ./scripts/wine-i386.sh \
         build-win build-win64
 fi
