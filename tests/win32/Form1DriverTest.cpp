@@ -385,6 +385,15 @@ HWND WaitForErrorBox(const TProgram& program)
                 box = window;
         return box != nullptr;
     });
+    // A modal box shows itself once more the first time its message loop finds the queue
+    // empty. A minimise that reaches it before then (behind the key-up of the press that
+    // opened it) hides it, and that first idle moment shows it again over the minimised
+    // program. Each answered message below is one turn of the box's loop, and each pause
+    // lets the loop go idle, so that what the test sends next comes after that moment.
+    for (int turn = 0; box && turn < 3; ++turn) {
+        SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(ReactionTimeoutMs), nullptr);
+        Sleep(100);
+    }
     return box;
 }
 
