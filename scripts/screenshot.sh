@@ -124,17 +124,9 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=
 
 # A fresh Wine prefix; Wine draws the window's frame itself, as Windows would, when the
-# window manager leaves its windows alone. The Chinese texts take their glyphs from Noto
-# Sans CJK TC, the caption buttons' from Wine's Marlett.
+# window manager leaves its windows alone.
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
-./scripts/wine-run.sh wineboot --init
-./scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-for font in 'MS Sans Serif' Tahoma; do
-    ./scripts/wine-run.sh reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$font" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK TC' /f >/dev/null
-done
-cp /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
-    "$WINEPREFIX/drive_c/windows/Fonts/"
+./scripts/wine-prefix.sh
 ./scripts/wine-run.sh "$windows_program" >"$work/windows-program.log" 2>&1 &
 program_pid=$!
 # By its caption: the program's hidden owner window (its taskbar entry) has the same class.

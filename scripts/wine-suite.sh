@@ -59,21 +59,7 @@ mkdir -p "$WINEPREFIX"
 # The server, persistent for the whole suite, writes into a file: its descriptors are no
 # one's pipe.
 wineserver -p </dev/null >"$tmp/wineserver.log" 2>&1
-"$here/wine-run.sh" wineboot --init
-# Without a window manager Wine would wait for one at every window close.
-"$here/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-# A crashing program ends with a backtrace on its error output; Wine's crash dialog would
-# wait for a click that never comes.
-"$here/wine-run.sh" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
-# The Chinese texts in the window's font and in the title bar's: their glyphs come from
-# Noto Sans CJK TC.
-for font in 'MS Sans Serif' Tahoma; do
-    "$here/wine-run.sh" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$font" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK TC' /f >/dev/null
-done
-# The caption buttons' symbols and the dialog font.
-cp /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
-    "$WINEPREFIX/drive_c/windows/Fonts/"
+"$here/wine-prefix.sh"
 echo "wine-suite.sh: Wine prefix ready in $(($(date +%s) - started)) s"
 
 if [ $# -gt 0 ]; then
