@@ -46,8 +46,6 @@ if [ -n "$tests" ]; then
     packages="$packages
         g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686 icoutils
         wine wine32:i386 wine64 fonts-wine"
-    # qemu runs the 32-bit Windows build where the kernel runs no 32-bit code (i386-emulation.sh).
-    packages="$packages qemu-user-static"
     # The release checks and pictures: the metainfo's and the .deb's validators, a window
     # manager and a Chinese locale for the screenshots.
     packages="$packages appstream lintian openbox x11-utils locales"
@@ -59,9 +57,32 @@ if [ -n "$tests" ]; then
     fi
 fi
 
+if [ -n "$tests" ]; then
+    # qemu runs the 32-bit Windows build where the kernel runs no 32-bit code
+    # (i386-emulation.sh). Debian 12's own qemu 7.2 cannot serve: it ignores the address
+    # reservations of Wine's 32-bit loader, so each process takes minutes to start, and it
+    # crashes a program when Wine catches an exception of its own. The backport of a later
+    # release, from Debian's own backports suite, on the mirror this machine already uses,
+    # does both right; only the packages asked for below are taken from it.
+    if ! grep -qrs '^[^#]*bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d; then
+        mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+        [ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) bookworm .*/\2/p' \
+            /etc/apt/sources.list 2>/dev/null | head -n 1)
+        if [ -z "$mirror" ]; then
+            echo "setup.sh: found no Debian 12 mirror in apt's sources to take bookworm-backports from" >&2
+            exit 1
+        fi
+        printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\n' "$mirror" \
+            >/etc/apt/sources.list.d/bookworm-backports.sources
+    fi
+fi
+
 apt-get update -q
 # shellcheck disable=SC2086 # one word per package
 apt-get install -y -q --no-install-recommends $packages
+if [ -n "$tests" ]; then
+    apt-get install -y -q --no-install-recommends -t bookworm-backports qemu-user
+fi
 
 # chronyd is the real NTP peer of the tests. Installing the package would start the
 # system's time service, so the scripts unpack it instead (fetch-chrony.sh); its

@@ -5,51 +5,31 @@
 # namespace; otherwise they skip.
 #
 # Where the kernel runs no 32-bit code (IA-32 emulation switched off, as on some virtual
-# machines), no 32-bit Wine can start by itself. The 32-bit program is then checked without
-# running it (its imports and size), the tests run on the same sources built for 64-bit
-# Windows (build-win64) under 64-bit Wine. With --i386-emulation the 32-bit build then
-# runs under qemu as well (i386-emulation.sh, wine-i386.sh): its test programs once each,
-# and the real 32-bit exe driven by the 64-bit driver. That part takes 10 minutes or more
-# and is not yet dependable enough for the test command, so it runs only when asked.
-#   test-windows.sh [--i386-emulation]
+# machines), no 32-bit Wine can start by itself. The suite then runs first on the same
+# sources built for 64-bit Windows (build-win64), natively and fast, and then on the
+# 32-bit build with its 32-bit processes under qemu (i386-emulation.sh, which needs root),
+# in a 64-bit Wine prefix made with the emulator in place so that its 32-bit side is set
+# up too.
+#   test-windows.sh
 set -eu
 cd "$(dirname "$0")/.."
 
-emulate=
-case "${1:-}" in
-"") ;;
---i386-emulation) emulate=1 ;;
-*)
-    echo "usage: test-windows.sh [--i386-emulation]" >&2
-    exit 2
-    ;;
-esac
-
-# build DIR TOOLCHAIN [cmake --build options]
+# build DIR TOOLCHAIN
 build() {
-    dir=$1
-    toolchain=$2
-    shift 2
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    cmake -S . -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DNTPCLOCK_QT=OFF -DNTPCLOCK_WERROR=ON
-    cmake --build "$dir" -j2 "$@"
+    cmake --build "$1" -j2
 }
 
+build build-win mingw-i686.cmake
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    build build-win mingw-i686.cmake
     export WINEARCH=win32
-    tree=build-win
+    ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win
 else
-    echo "test-windows.sh: this machine cannot run 32-bit code; running the suite on the 64-bit build" >&2
-    build build-win mingw-i686.cmake
-    cmake -DPROGRAM=build-win/ui/win32/ntpclock.exe -DOBJDUMP=i686-w64-mingw32-objdump -DMAX_SIZE=307200 \
-        -P ui/win32/CheckProgram.cmake
+    echo "test-windows.sh: this machine runs no 32-bit code: the suite runs on the 64-bit build," \
+        "then on the 32-bit build under qemu" >&2
     build build-win64 mingw-x86_64.cmake
     export WINEARCH=win64
-    tree=build-win64
-fi
-./scripts/in-netns.sh ./scripts/wine-suite.sh "$tree"
-if [ "$tree" = build-win64 ] && [ -n "$emulate" ]; then
-    ./scripts/i386-emulation.sh ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win ./scripts/wine-i386.sh \
-        build-win build-win64
+    ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win64
+    ./scripts/i386-emulation.sh ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win
 fi

@@ -3,8 +3,8 @@
 # desktop Wine: CMake's emulator for the Windows build's tests.
 #   wine-run.sh PROGRAM.exe [ARG...]
 # The prefix is the caller's: test-windows.sh prepares one and exports WINEPREFIX and
-# WINEARCH (win32 runs 32-bit programs, win64 the 64-bit build of machines without 32-bit
-# user code).
+# WINEARCH (win32 where 32-bit code runs natively; win64 elsewhere, whose loader runs the
+# 64-bit build and hands 32-bit programs to the 32-bit one under the emulator).
 #
 # Every process a Windows program starts (the program under test, Wine's desktop process,
 # a crash handler) inherits the program's Unix descriptors. Were those ctest's pipes, ctest

@@ -1,14 +1,13 @@
 #!/bin/sh
 # Runs the tests of a cross-built Windows tree under Wine, in a fresh Wine prefix of its
 # own in a temporary folder inside the tree, with a virtual X display for the window.
-#   wine-suite.sh BUILD_DIR [COMMAND ARG...]
-# With a COMMAND, that runs in the prepared prefix instead of the tree's tests.
+#   wine-suite.sh BUILD_DIR
 # test-windows.sh runs it inside a private network namespace, where the program's "ntp"
 # port 123 can be served; wineserver is started here so that it lives there too.
-# WINEARCH (win32 or win64) says which Wine runs the tree.
+# WINEARCH (win32 or win64) says which kind of prefix to make; a win64 prefix made while
+# 32-bit code can run (natively or emulated) runs 32-bit programs too.
 set -eu
 build=$(cd "$1" && pwd)
-shift
 here=$(cd "$(dirname "$0")" && pwd)
 
 tmp=$(mktemp -d "$build/wine.XXXXXX")
@@ -61,11 +60,6 @@ mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >"$tmp/wineserver.log" 2>&1
 "$here/wine-prefix.sh"
 echo "wine-suite.sh: Wine prefix ready in $(($(date +%s) - started)) s"
-
-if [ $# -gt 0 ]; then
-    "$@"
-    exit
-fi
 # Tests that serve port 123 cannot run beside each other.
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '\.PrivateNetwork\.'
 ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '\.PrivateNetwork\.'

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,9 +26,9 @@ const wchar_t* const NotConnected = L"未連接!";
 const wchar_t* const Failure = L"連不上主機!";
 
 // How long the program may take to start: the first start in a new Wine prefix builds its
-// font cache, and on a loaded machine, or under an emulator, that alone can take minutes
-// (the 32-bit program under qemu took up to about 3 minutes on a busy 2-core machine).
-constexpr ULONGLONG StartTimeoutMs = 600'000;
+// font cache, which on a loaded machine, or with the 32-bit program under an emulator,
+// can take a minute.
+constexpr ULONGLONG StartTimeoutMs = 180'000;
 // How long a window of the program may take to follow a message: generous for a loaded
 // 2-core machine, where the program and Wine's server share the cores with other tests.
 constexpr ULONGLONG ReactionTimeoutMs = 30'000;
@@ -99,13 +98,9 @@ HWND ChildOfClass(HWND parent, const wchar_t* className, const wchar_t* text = n
     return nullptr;
 }
 
-// The program next to this test program in the build tree, or the one that the variable
-// NTPCLOCK_PROGRAM names (a Windows path): the 32-bit program, driven from the 64-bit
-// build where the kernel runs no 32-bit code (scripts/wine-i386.sh).
+// The program next to this test program in the build tree.
 std::wstring ProgramPath()
 {
-    if (const char* named = std::getenv("NTPCLOCK_PROGRAM"))
-        return ToUtf16(named);
     wchar_t self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self);
@@ -640,11 +635,12 @@ TEST(PrivateNetwork, AnnouncedSettingsChangeTakesEffectAtTheNextPress)
 
     // The change made inside the program's process (see LocaleChangeHook.cpp).
     const HMODULE hookLibrary = LoadLibraryW(L"LocaleChangeHook.dll");
-    ASSERT_NE(hookLibrary, nullptr);
+    ASSERT_NE(hookLibrary, nullptr) << "LoadLibraryW failed with error " << GetLastError();
     const auto hookProc =
         reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(hookLibrary, "ChangeShortDateHook")));
+    ASSERT_NE(hookProc, nullptr) << "LocaleChangeHook.dll exports no ChangeShortDateHook";
     const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, hookProc, hookLibrary, program.ThreadId());
-    ASSERT_NE(hook, nullptr);
+    ASSERT_NE(hook, nullptr) << "SetWindowsHookExW failed with error " << GetLastError();
     SendMessageW(program.Form1, RegisterWindowMessageW(L"NtpClockTest.ChangeShortDate"), 0, 0);
     UnhookWindowsHookEx(hook);
     FreeLibrary(hookLibrary);
@@ -655,26 +651,20 @@ TEST(PrivateNetwork, AnnouncedSettingsChangeTakesEffectAtTheNextPress)
     EXPECT_EQ(program.Press(L"127.0.0.1"), L"2026-12-15 14:05:09");
 }
 
-// The 32-bit program's checks in one run of it: where the kernel runs no 32-bit code, each
-// start of it under the emulator takes minutes, so scripts/wine-i386.sh runs this test
-// alone against it. Several presses, then one without the socket library, in one process.
-TEST(PrivateNetwork, OneRunFromStartUpToTheMissingWinsockBox)
+// The socket library is loaded at each press, not once for the program's life: a press
+// made after it went missing shows the error box, and the label keeps the last press's time.
+TEST(PrivateNetwork, EachPressLoadsTheSocketLibraryAnew)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
     if (!UnderWine())
         GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
-    TPinnedSettings settings(TaiwanCalendar);
+    TPinnedSettings settings(TaiwanTwelveHour);
     TTimeServer server;
     TWinsockOverride winsock;
     TProgram program;
     ASSERT_TRUE(program.Started());
-    ExpectStartUpWindow(program);
+    ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
 
-    EXPECT_EQ(program.Press(L"127.0.0.1"), ServerTimeInTaiwanCalendar);
-    server.ShortReply = true;
-    EXPECT_EQ(program.Press(L"127.0.0.1"), Failure);
-
-    // Each press loads the socket library anew.
     winsock.Disable();
     PostMessageW(program.Button1, BM_CLICK, 0, 0);
     const HWND box = WaitForErrorBox(program);
@@ -683,9 +673,9 @@ TEST(PrivateNetwork, OneRunFromStartUpToTheMissingWinsockBox)
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(program.Form1) != FALSE; }));
-    EXPECT_EQ(TextOf(program.Label2), Failure) << "the window stays as the last press left it";
-    EXPECT_TRUE(server.WaitForAnswered(2));
-    EXPECT_EQ(server.Requests(), 2) << "the press without the socket library sends nothing";
+    EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09");
+    EXPECT_TRUE(server.WaitForAnswered(1));
+    EXPECT_EQ(server.Requests(), 1) << "the press without the socket library sends nothing";
 }
 
 } // namespace
