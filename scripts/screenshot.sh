@@ -5,19 +5,13 @@
 #   docs/screenshot-windows.png  the Windows program under Wine, which draws its own frame.
 # The programs ask the "ntp" service (port 123), so everything runs as root in a private
 # network namespace (in-netns.sh) where chronyd may serve on that port.
-#   screenshot.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]   defaults: build, and build-win, or
-#                                                   build-win64 where no 32-bit code runs
-# The Wine that runs the Windows program follows the program: 32-bit or 64-bit.
+#   screenshot.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]   defaults: build and build-win
+# The Windows program runs in a 64-bit Wine prefix, which runs 32-bit programs too: where
+# the kernel runs no 32-bit code, under qemu (i386-emulation.sh).
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
-if [ -n "${2:-}" ]; then
-    windows_build=$2
-elif /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    windows_build=build-win
-else
-    windows_build=build-win64
-fi
+windows_build=${2:-build-win}
 program=$build/ui/qt/ntpclock
 windows_program=$windows_build/ui/win32/ntpclock.exe
 for file in "$program" "$windows_program"; do
@@ -26,11 +20,7 @@ for file in "$program" "$windows_program"; do
         exit 1
     fi
 done
-if x86_64-w64-mingw32-objdump -f "$windows_program" | grep -q 'file format pei-i386'; then
-    export WINEARCH=win32
-else
-    export WINEARCH=win64
-fi
+export WINEARCH=win64
 if [ "$(id -u)" -ne 0 ]; then
     echo "screenshot.sh: run as root (chronyd must serve on port 123 in a private network namespace)" >&2
     exit 1
@@ -39,7 +29,11 @@ fi
 # The X server starts outside the namespace: its readiness signal and display lock rely on
 # the machine's process table. Its socket is a file, which the namespace still reaches.
 if [ -z "${NTPCLOCK_SCREENSHOT_DISPLAY:-}" ]; then
-    exec xvfb-run --auto-servernum --server-args="-screen 0 800x500x24 -noreset" \
+    emulation=
+    if x86_64-w64-mingw32-objdump -f "$windows_program" | grep -q 'file format pei-i386'; then
+        emulation=./scripts/i386-emulation.sh
+    fi
+    exec $emulation xvfb-run --auto-servernum --server-args="-screen 0 800x500x24 -noreset" \
         env NTPCLOCK_SCREENSHOT_DISPLAY=1 "$0" "$build" "$windows_build"
 fi
 if [ "${NTPCLOCK_PRIVATE_NET:-}" != 1 ]; then
@@ -134,4 +128,4 @@ find_windows_window() { xdotool search --onlyvisible --name '^中原標準時間
 limit=300 wait_until find_windows_window ||
     { echo "screenshot.sh: the Windows window did not appear:" >&2; cat "$work/windows-program.log" >&2; exit 1; }
 query "$(find_windows_window)" docs/screenshot-windows.png
-echo "screenshot.sh: wrote docs/screenshot-linux.png and docs/screenshot-windows.png ($WINEARCH Wine)"
+echo "screenshot.sh: wrote docs/screenshot-linux.png and docs/screenshot-windows.png (of $windows_program)"
