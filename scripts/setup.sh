@@ -55,9 +55,6 @@ if [ -n "$tests" ]; then
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         dpkg --add-architecture i386
     fi
-fi
-
-if [ -n "$tests" ]; then
     # qemu runs the 32-bit Windows build where the kernel runs no 32-bit code
     # (i386-emulation.sh). Debian 12's own qemu 7.2 cannot serve: it ignores the address
     # reservations of Wine's 32-bit loader, so each process takes minutes to start, and it

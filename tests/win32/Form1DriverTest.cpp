@@ -673,7 +673,7 @@ TEST(PrivateNetwork, EachPressLoadsTheSocketLibraryAnew)
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(program.Form1) != FALSE; }));
-    EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09");
+    EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09") << "the window stays as the last press left it";
     EXPECT_TRUE(server.WaitForAnswered(1));
     EXPECT_EQ(server.Requests(), 1) << "the press without the socket library sends nothing";
 }
