@@ -44,7 +44,6 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
     *) echo "the package does not depend on $package: $depends" >&2; exit 1 ;;
     esac
 done
-# Info tags count too; the ones that cannot apply are overridden in the package, each with
-# its reason.
+# Info tags count too, and the package carries no overrides.
 lintian --info --fail-on error,warning,info "$work"/package/ntpclock_*.deb
 echo "installed and packaged: $(dpkg-deb --field "$work"/package/ntpclock_*.deb Package Version | tr '\n' ' ')"

@@ -84,6 +84,12 @@ TBytes Stray(const TBytes& request)
 constexpr int CaseTimeoutMs = 1500;
 constexpr auto StrayLead = 50ms;
 
+// The answer, sent a little after the datagrams before it.
+TScriptedDatagram LateAnswer(const TBytes& request)
+{
+    return {ServerReply(request, SecondTime), false, StrayLead};
+}
+
 void PrintTo(const ExchangeCase& c, std::ostream* out)
 {
     *out << c.what;
@@ -100,17 +106,17 @@ const ExchangeCase ExchangeCases[] = {
     {"no answer", [](const TBytes&) { return std::vector<TScriptedDatagram>{}; }, TOutcome::TimedOut},
     {"a stray datagram, then the answer",
      [](const TBytes& r) {
-         return std::vector<TScriptedDatagram>{{Stray(r)}, {ServerReply(r, SecondTime), false, StrayLead}};
+         return std::vector<TScriptedDatagram>{{Stray(r)}, LateAnswer(r)};
      },
      TOutcome::Accepted},
     {"a 20-byte datagram, then the answer",
      [](const TBytes& r) {
-         return std::vector<TScriptedDatagram>{{Shortened(r, 20)}, {ServerReply(r, SecondTime), false, StrayLead}};
+         return std::vector<TScriptedDatagram>{{Shortened(r, 20)}, LateAnswer(r)};
      },
      TOutcome::Accepted},
     {"an empty datagram, then the answer",
      [](const TBytes& r) {
-         return std::vector<TScriptedDatagram>{{TBytes{}}, {ServerReply(r, SecondTime), false, StrayLead}};
+         return std::vector<TScriptedDatagram>{{TBytes{}}, LateAnswer(r)};
      },
      TOutcome::Accepted},
     {"a flood of stray datagrams, then the answer",
@@ -118,7 +124,7 @@ const ExchangeCase ExchangeCases[] = {
          // As many as any receive buffer holds while the client reads, so that none is lost
          // and the answer after them is not lost either.
          std::vector<TScriptedDatagram> flood(100, {Stray(r)});
-         flood.push_back({ServerReply(r, SecondTime), false, StrayLead});
+         flood.push_back(LateAnswer(r));
          return flood;
      },
      TOutcome::Accepted},
@@ -133,8 +139,7 @@ const ExchangeCase ExchangeCases[] = {
      TOutcome::Refused},
     {"an unusable answer ends the exchange though a good one follows",
      [](const TBytes& r) {
-         return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.Stratum = 0; })},
-                                               {ServerReply(r, SecondTime), false, StrayLead}};
+         return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) { p.Stratum = 0; })}, LateAnswer(r)};
      },
      TOutcome::Refused},
     {"unsynchronised server: leap indicator 3",
