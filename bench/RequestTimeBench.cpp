@@ -7,6 +7,7 @@
 // the same turns, so that the table also tells where the time of an exchange goes.
 
 #include "MinimalExchange.h"
+#include "RandomSource.h"
 #include "SNTPsend.h"
 #include "SocketLibrary.h"
 
@@ -18,7 +19,6 @@
 #include <functional>
 #include <limits>
 #include <netinet/in.h>
-#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -106,20 +106,18 @@ int main(int argc, char** argv)
     // uses, on a socket with nothing queued.
     const auto library = LoadSocketLibrary();
     const auto idle = library->OpenSocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    std::random_device nonceSource;
     TVariant steps[] = {
         {"new TSNTPSend, no request", [] { return TSNTPSend().Socket->LastError() == 0; }},
         {"protocol lookup by number", [&] { return library->ProtocolName(IPPROTO_UDP).has_value(); }},
         // A port number is found in the service database by nothing but a search of all of it.
         {"service lookup", [&] { return library->ServicePort(port, "udp").has_value() || port != "ntp"; }},
         {"drain check (wait 0 ms)", [&] { return library->WaitReadable(idle, 0) == 0; }},
-        {"nonce (random_device, 2 draws)",
-         [&] {
-             static_cast<void>(nonceSource());
-             static_cast<void>(nonceSource());
-             return true;
+        {"nonce (system random source)",
+         [] {
+             std::uint64_t nonce = 0;
+             int error = 0;
+             return SystemRandom(&nonce, sizeof nonce, error);
          }},
-        {"bytes waiting (FIONREAD)", [&] { return library->BytesWaiting(idle).has_value(); }},
     };
 
     std::vector<TVariant*> variants;

@@ -4,8 +4,7 @@
 // The input is a run of records, each a flags byte, a two-byte length (big-endian) and
 // that many bytes of datagram; a record cut short by the end of the input is cut short.
 // Flag 1 writes the request's nonce into the datagram's originate timestamp, which the
-// fuzzer could not guess; flag 2 makes the bytes-waiting count that of every datagram
-// still queued, as on Windows, instead of the next one's alone.
+// fuzzer could not guess.
 
 #include "SNTPsend.h"
 
@@ -20,7 +19,6 @@ namespace {
 using TDatagram = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t EchoesNonce = 1;
-constexpr std::uint8_t CountsAllQueued = 2;
 
 constexpr std::size_t MessageSize = 48;
 constexpr std::size_t OriginateOffset = 24;
@@ -73,16 +71,6 @@ public:
     }
 
     int WaitReadable(THandle, int) override { return Sends > 0 && Delivered < FRecords.size() ? 1 : 0; }
-
-    std::optional<int> BytesWaiting(THandle) override
-    {
-        if (!(FRecords[Delivered].Flags & CountsAllQueued))
-            return static_cast<int>(FRecords[Delivered].Bytes.size());
-        std::size_t all = 0;
-        for (std::size_t i = Delivered; i < FRecords.size(); ++i)
-            all += FRecords[i].Bytes.size();
-        return static_cast<int>(all);
-    }
 
     int Receive(THandle, void* buffer, int count) override
     {

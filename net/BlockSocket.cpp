@@ -105,6 +105,8 @@ int TBlockSocket::SendBuffer(const void* data, int count)
 {
     const int sent = FLibrary->Send(FSocket, data, count);
     RecordResult(sent >= 0);
+    if (sent >= 0 && sent < count)
+        FLastError = PartialSendError;
     return sent;
 }
 
@@ -113,13 +115,6 @@ bool TBlockSocket::CanRead(int timeoutMs)
     const int ready = FLibrary->WaitReadable(FSocket, timeoutMs);
     RecordResult(ready >= 0);
     return ready > 0;
-}
-
-int TBlockSocket::WaitingData()
-{
-    const auto waiting = FLibrary->BytesWaiting(FSocket);
-    RecordResult(waiting.has_value());
-    return waiting.value_or(-1);
 }
 
 int TBlockSocket::RecvBuffer(void* buffer, int count)

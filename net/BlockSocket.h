@@ -39,18 +39,24 @@ public:
     // database under the name of the socket's protocol, or from the service text read as
     // a decimal number; "255.255.255.255" is the broadcast address as it stands, other
     // hosts are dotted addresses or looked up, all ones when nothing is found. A host or
-    // service text holding a NUL byte names nothing: all ones, and port 0.
+    // service text holding a NUL byte names nothing: all ones, and port 0. Port 0 (an empty
+    // service text, "0", or one that names nothing) is refused with a socket error.
     void Connect(const std::string& host, const std::string& service);
-    // Sends one datagram; returns the bytes sent, or -1.
+    // Sends one datagram; returns the bytes sent, or -1. A send that hands over only part of
+    // the datagram leaves PartialSendError.
     int SendBuffer(const void* data, int count);
     // True when data (or an error) is waiting before timeoutMs ends; -1 waits without limit.
     bool CanRead(int timeoutMs);
-    // Bytes pending for reading (FIONREAD); -1 when the query fails.
-    int WaitingData();
-    // Reads at most count bytes of the next datagram; returns the bytes delivered, or -1.
+    // Reads the next datagram, cut to count bytes when longer; returns the bytes delivered,
+    // or -1.
     int RecvBuffer(void* buffer, int count);
 
+    // The error of the last operation: the system's code, PartialSendError, or 0.
     int LastError() const { return FLastError; }
+
+    // No system reports a datagram sent in part, so this code is the socket's own; every
+    // system's codes are positive.
+    static constexpr int PartialSendError = -1;
 
 protected:
     virtual int SocketType() const = 0;

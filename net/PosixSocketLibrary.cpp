@@ -1,5 +1,6 @@
 // The socket library on POSIX systems: the C library's sockets, always present.
 
+#include "Deadline.h"
 #include "SocketLibrary.h"
 
 #include <arpa/inet.h>
@@ -10,9 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -72,6 +71,12 @@ public:
 
     bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) override
     {
+        // Port 0 names no service. The system would take it as the peer of a datagram socket
+        // and send there; Winsock refuses it with this error, and so does this library.
+        if (port == 0) {
+            FError = EADDRNOTAVAIL;
+            return false;
+        }
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
         peer.sin_port = port;
@@ -94,30 +99,16 @@ public:
             FError = EBADF;
             return -1;
         }
-        using Clock = std::chrono::steady_clock;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const TDeadline deadline(timeoutMs);
         pollfd entry{Fd(socket), POLLIN, 0};
         for (;;) {
-            int wait = timeoutMs;
-            if (timeoutMs >= 0) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-                wait = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-            }
-            const int ready = ::poll(&entry, 1, wait);
+            const int ready = ::poll(&entry, 1, timeoutMs < 0 ? -1 : deadline.MillisecondsLeft());
             // A signal cuts the wait short; go on waiting for what is left of it.
             if (ready < 0 && errno == EINTR)
                 continue;
             Remember(ready >= 0);
             return ready < 0 ? -1 : (ready > 0 ? 1 : 0);
         }
-    }
-
-    std::optional<int> BytesWaiting(THandle socket) override
-    {
-        int count = 0;
-        if (!Remember(::ioctl(Fd(socket), FIONREAD, &count) == 0))
-            return std::nullopt;
-        return count;
     }
 
     int Receive(THandle socket, void* buffer, int count) override

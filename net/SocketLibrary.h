@@ -35,14 +35,13 @@ public:
     // The first IPv4 address of a host name.
     virtual std::optional<std::uint32_t> LookUpHost(const std::string& name) = 0;
 
+    // Port 0 is refused, as no service has it.
     virtual bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) = 0;
     // Bytes sent, or -1.
     virtual int Send(THandle socket, const void* data, int count) = 0;
     // 1 readable, 0 timed out, -1 failed; timeoutMs -1 waits without limit.
     virtual int WaitReadable(THandle socket, int timeoutMs) = 0;
-    // What FIONREAD reports for the socket.
-    virtual std::optional<int> BytesWaiting(THandle socket) = 0;
-    // Bytes of the next datagram delivered (at most count), or -1.
+    // Bytes of the next datagram delivered, or -1; a longer datagram is cut to count bytes.
     virtual int Receive(THandle socket, void* buffer, int count) = 0;
 
     virtual int LastError() const = 0;

@@ -15,6 +15,7 @@ struct TWinsockFunctions {
     decltype(&::WSAStartup) WSAStartup = nullptr;
     decltype(&::WSACleanup) WSACleanup = nullptr;
     decltype(&::WSAGetLastError) WSAGetLastError = nullptr;
+    decltype(&::WSASetLastError) WSASetLastError = nullptr;
     decltype(&::socket) socket = nullptr;
     decltype(&::closesocket) closesocket = nullptr;
     decltype(&::getprotobynumber) getprotobynumber = nullptr;
@@ -24,7 +25,6 @@ struct TWinsockFunctions {
     decltype(&::connect) connect = nullptr;
     decltype(&::send) send = nullptr;
     decltype(&::select) select = nullptr;
-    decltype(&::ioctlsocket) ioctlsocket = nullptr;
     decltype(&::recv) recv = nullptr;
 };
 
@@ -39,11 +39,11 @@ template <typename TFunction> bool Find(HMODULE dll, const char* name, TFunction
 bool FindAll(HMODULE dll, TWinsockFunctions& f)
 {
     return Find(dll, "WSAStartup", f.WSAStartup) && Find(dll, "WSACleanup", f.WSACleanup) &&
-           Find(dll, "WSAGetLastError", f.WSAGetLastError) && Find(dll, "socket", f.socket) &&
-           Find(dll, "closesocket", f.closesocket) && Find(dll, "getprotobynumber", f.getprotobynumber) &&
-           Find(dll, "getservbyname", f.getservbyname) && Find(dll, "inet_addr", f.inet_addr) &&
-           Find(dll, "gethostbyname", f.gethostbyname) && Find(dll, "connect", f.connect) &&
-           Find(dll, "send", f.send) && Find(dll, "select", f.select) && Find(dll, "ioctlsocket", f.ioctlsocket) &&
+           Find(dll, "WSAGetLastError", f.WSAGetLastError) && Find(dll, "WSASetLastError", f.WSASetLastError) &&
+           Find(dll, "socket", f.socket) && Find(dll, "closesocket", f.closesocket) &&
+           Find(dll, "getprotobynumber", f.getprotobynumber) && Find(dll, "getservbyname", f.getservbyname) &&
+           Find(dll, "inet_addr", f.inet_addr) && Find(dll, "gethostbyname", f.gethostbyname) &&
+           Find(dll, "connect", f.connect) && Find(dll, "send", f.send) && Find(dll, "select", f.select) &&
            Find(dll, "recv", f.recv);
 }
 
@@ -139,6 +139,12 @@ public:
 
     bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) override
     {
+        // Port 0 names no service. Windows refuses it with this error; refused here, it is
+        // refused alike on every version and under Wine.
+        if (port == 0) {
+            F.WSASetLastError(WSAEADDRNOTAVAIL);
+            return false;
+        }
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
         peer.sin_port = port;
@@ -160,14 +166,6 @@ public:
         timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
         const int ready = F.select(0, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit);
         return ready == SOCKET_ERROR ? -1 : (ready > 0 ? 1 : 0);
-    }
-
-    std::optional<int> BytesWaiting(THandle socket) override
-    {
-        u_long count = 0;
-        if (F.ioctlsocket(Socket(socket), FIONREAD, &count) != 0)
-            return std::nullopt;
-        return static_cast<int>(count);
     }
 
     int Receive(THandle socket, void* buffer, int count) override

@@ -1,16 +1,12 @@
 #include "SNTPsend.h"
 
 #include "ByteOrder.h"
+#include "Deadline.h"
+#include "RandomSource.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <limits>
-#include <random>
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
 
 constexpr std::uint8_t LeapNotSynchronised = 3;
 constexpr std::uint8_t ServerMode = 4;
@@ -18,24 +14,7 @@ constexpr std::uint8_t MaxStratum = 15;
 
 // Long enough to empty a receive buffer of any size; the bound is time, not a count of
 // datagrams, so that neither a large buffer nor a flood still arriving holds the caller.
-constexpr auto DrainTime = std::chrono::milliseconds(5);
-
-std::uint64_t RandomNonce()
-{
-    // libstdc++ draws from the CPU's or the system's random source (getrandom, RtlGenRandom).
-    // Opening it probes the CPU, which a virtual machine traps: on one, that cost as much as a
-    // loopback round trip, so each thread opens it once.
-    thread_local std::random_device source;
-    return (static_cast<std::uint64_t>(source()) << 32) | source();
-}
-
-// What is left of the time until `deadline`, for a wait: whole milliseconds rounded up, so
-// that the wait never ends before the deadline; 0 once it has passed.
-int MillisecondsUntil(TClock::time_point deadline)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
-    return static_cast<int>(std::clamp<decltype(left)>(left, 0, std::numeric_limits<int>::max()));
-}
+constexpr int DrainTimeMs = 5;
 
 } // namespace
 
@@ -106,14 +85,20 @@ TSNTPSend::TSNTPSend() : Socket(std::make_unique<TUDPBlockSocket>())
 
 void TSNTPSend::DrainQueuedDatagrams()
 {
-    const auto end = TClock::now() + DrainTime;
+    const TDeadline end(DrainTimeMs);
     std::uint8_t discard[sizeof(TNtpPacket)];
-    while (TClock::now() < end && Socket->CanRead(0))
+    while (end.MillisecondsLeft() > 0 && Socket->CanRead(0))
         Socket->RecvBuffer(discard, sizeof discard);
 }
 
 bool TSNTPSend::RequestTime()
 {
+    // Without a nonce there is no request to make: nothing is asked of the network.
+    std::uint64_t nonce = 0;
+    NonceError = 0;
+    if (!FillRandom(&nonce, sizeof nonce, NonceError))
+        return false;
+
     // No socket could be had when the object was made (no descriptor was free then): ask
     // again, so that the error kept is this call's own cause.
     if (!Socket->HasSocket()) {
@@ -129,31 +114,27 @@ bool TSNTPSend::RequestTime()
     // Whatever is queued already answers an earlier request, not this one.
     DrainQueuedDatagrams();
 
-    const TNtpPacket request = BuildRequest(RandomNonce());
+    const TNtpPacket request = BuildRequest(nonce);
     // A request that did not leave whole (a firewall's drop rule refuses it) has no answer
     // to wait for; the socket keeps the cause.
     if (Socket->SendBuffer(&request, sizeof request) != static_cast<int>(sizeof request))
         return false;
 
-    const auto deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
-    do {
-        if (!Socket->CanRead(MillisecondsUntil(deadline)))
+    // One deadline for the answer, however many strays come before it.
+    const TDeadline deadline(TimeoutMs);
+    for (int left = deadline.MillisecondsLeft(); left > 0; left = deadline.MillisecondsLeft()) {
+        if (!Socket->CanRead(left))
             return false;
-        const int waiting = Socket->WaitingData();
-        if (waiting < 0)
-            return false;
-        // Room for a whole message at least, so that an empty datagram is read and dropped
-        // like any other stray and no receive is asked for zero bytes.
-        ReceiveBuffer.resize(std::max(static_cast<std::size_t>(waiting), sizeof(TNtpPacket)));
-        const int delivered = Socket->RecvBuffer(ReceiveBuffer.data(), static_cast<int>(ReceiveBuffer.size()));
+        // One datagram per receive, into room for one message: a longer datagram arrives cut
+        // to its first 48 bytes, all of it that counts.
+        std::uint8_t datagram[sizeof(TNtpPacket)];
+        const int delivered = Socket->RecvBuffer(datagram, sizeof datagram);
         // An error that the system reports on the socket, such as a port that refused the
         // request, is this exchange's end.
         if (delivered < 0)
             return false;
 
-        // Windows counts every queued datagram as waiting, so only the delivered count tells
-        // how long this one is.
-        switch (JudgeReply(request, {ReceiveBuffer.data(), static_cast<std::size_t>(delivered)}, Reply)) {
+        switch (JudgeReply(request, {datagram, static_cast<std::size_t>(delivered)}, Reply)) {
         case TReplyVerdict::Accepted:
             ServerTime = TimestampToDayTime(Reply.TransmitSeconds, Reply.TransmitFraction);
             return true;
@@ -162,6 +143,6 @@ bool TSNTPSend::RequestTime()
         case TReplyVerdict::Stray:
             break;
         }
-    } while (TClock::now() < deadline);
+    }
     return false;
 }

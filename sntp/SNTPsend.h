@@ -8,7 +8,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 // The 48-byte NTP message (RFC 2030, NTP version 3 layout) exactly as it travels: every
 // multi-byte field stays in network byte order until it is converted.
@@ -78,18 +77,22 @@ public:
 
     // Asks ServerHost for the time: one request, and until TimeoutMs after sending it (no
     // time at all when negative) the wait for its answer, dropping datagrams that do not
-    // answer it. True when the answer was accepted; Reply and ServerTime then hold it,
-    // otherwise they are unchanged and Socket->LastError() keeps any socket error.
+    // answer it; they do not move that one deadline. True when the answer was accepted;
+    // Reply and ServerTime then hold it, otherwise they are unchanged, and
+    // Socket->LastError() keeps any socket error and NonceError any error of the random
+    // source. Raises nothing.
     bool RequestTime();
 
     std::unique_ptr<TUDPBlockSocket> Socket;
-    std::vector<std::uint8_t> ReceiveBuffer;
     int TimeoutMs = 5000;
     std::string ServerHost = "localhost";
     // The service (or port number) asked on ServerHost.
     std::string ServerPort = "ntp";
     TNtpPacket Reply;
     TDayTime ServerTime = 0.0;
+    // The random source's error code when the last call could not draw its request's nonce
+    // (it then asked nothing of the network); 0 otherwise.
+    int NonceError = 0;
 
 private:
     void DrainQueuedDatagrams();

@@ -1,9 +1,11 @@
 #include "ByteOrder.h"
 #include "CaseName.h"
+#include "FailingRandomSource.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "RecordingSocketLibrary.h"
 #include "SNTPsend.h"
+#include "SteppingTickCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +62,20 @@ enum class TOutcome { Accepted, Refused, TimedOut };
 
 using TAnswer = std::vector<TScriptedDatagram> (*)(const TBytes& request);
 
+// Long enough that a wait cut short by a stray datagram shows; the stray datagrams come
+// well inside it.
+constexpr int CaseTimeoutMs = 1500;
+
 struct ExchangeCase {
     const char* what;
     TAnswer answer;
     TOutcome outcome;
+    int timeoutMs = CaseTimeoutMs;
 };
 
-TBytes Shortened(const TBytes& request, std::size_t size)
+// The good reply, cut to `size` bytes or padded to it with bytes of 0xA5, as an
+// authenticator after the message would be.
+TBytes ResizedReply(const TBytes& request, std::size_t size)
 {
     TBytes reply = ServerReply(request, SecondTime);
     reply.resize(size, 0xA5);
@@ -79,9 +88,6 @@ TBytes Stray(const TBytes& request)
     return Edited(request, [](TNtpPacket& p) { p.OriginateFraction ^= 1; });
 }
 
-// Long enough that a wait cut short by a stray datagram shows; the stray datagrams come
-// well inside it.
-constexpr int CaseTimeoutMs = 1500;
 constexpr auto StrayLead = 50ms;
 
 // The answer, sent a little after the datagrams before it.
@@ -99,8 +105,8 @@ const ExchangeCase ExchangeCases[] = {
     {"48-byte reply", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime)}}; },
      TOutcome::Accepted},
     {"68 bytes: the authenticator after 48 is ignored",
-     [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Shortened(r, 68)}}; }, TOutcome::Accepted},
-    {"47 bytes", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Shortened(r, 47)}}; },
+     [](const TBytes& r) { return std::vector<TScriptedDatagram>{{ResizedReply(r, 68)}}; }, TOutcome::Accepted},
+    {"47 bytes", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{ResizedReply(r, 47)}}; },
      TOutcome::TimedOut},
     {"empty datagram", [](const TBytes&) { return std::vector<TScriptedDatagram>{{TBytes{}}}; }, TOutcome::TimedOut},
     {"no answer", [](const TBytes&) { return std::vector<TScriptedDatagram>{}; }, TOutcome::TimedOut},
@@ -111,7 +117,7 @@ const ExchangeCase ExchangeCases[] = {
      TOutcome::Accepted},
     {"a 20-byte datagram, then the answer",
      [](const TBytes& r) {
-         return std::vector<TScriptedDatagram>{{Shortened(r, 20)}, LateAnswer(r)};
+         return std::vector<TScriptedDatagram>{{ResizedReply(r, 20)}, LateAnswer(r)};
      },
      TOutcome::Accepted},
     {"an empty datagram, then the answer",
@@ -181,6 +187,12 @@ const ExchangeCase ExchangeCases[] = {
      TOutcome::Refused},
     {"originate does not echo the request", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Stray(r)}}; },
      TOutcome::TimedOut},
+    // A wait that started again after each stray would end 1000 ms after the last one.
+    {"strays at 300 and 800 ms and no answer end the wait at 1000 ms",
+     [](const TBytes& r) {
+         return std::vector<TScriptedDatagram>{{Stray(r), false, 300ms}, {Stray(r), false, 500ms}};
+     },
+     TOutcome::TimedOut, 1000},
     {"reply from another port is dropped by the connected socket",
      [](const TBytes& r) {
          return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime), true}};
@@ -190,6 +202,11 @@ const ExchangeCase ExchangeCases[] = {
 
 class ExchangeTest : public ::testing::TestWithParam<ExchangeCase> {};
 
+// How far past its deadline a wait may end on a loaded machine, and still count as ending
+// there: less than the 500 ms between the last two strays of the row that shows a wait
+// started again.
+constexpr auto LateEnd = 450ms;
+
 // Every case follows a good exchange, so that a failure can be seen to keep its result.
 TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
 {
@@ -197,10 +214,11 @@ TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
     TLoopbackResponder server([&](const TBytes& request, int number) {
         return number == 0 ? std::vector<TScriptedDatagram>{{ServerReply(request, FirstTime)}} : c.answer(request);
     });
+    TRecordingSocketLibrary record;
     TSNTPSend client;
     client.ServerHost = "127.0.0.1";
     client.ServerPort = server.Port();
-    client.TimeoutMs = CaseTimeoutMs;
+    client.TimeoutMs = c.timeoutMs;
     ASSERT_TRUE(client.RequestTime());
     const TNtpPacket firstReply = client.Reply;
     ASSERT_EQ(client.ServerTime, DayTimeOf(FirstTime));
@@ -215,12 +233,30 @@ TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
         EXPECT_EQ(client.ServerTime, DayTimeOf(FirstTime)) << c.what;
         EXPECT_EQ(BytesOf(client.Reply), BytesOf(firstReply)) << c.what;
     }
-    // Nothing but the wait running out takes the whole time, and it takes all of it.
-    if (c.outcome == TOutcome::TimedOut)
-        EXPECT_GE(waited, std::chrono::milliseconds(CaseTimeoutMs) - 50ms) << c.what;
-    else
-        EXPECT_LT(waited, std::chrono::milliseconds(CaseTimeoutMs) - 500ms) << c.what;
-    EXPECT_TRUE(server.WaitForAnswered(2)) << "one request per call: " << c.what;
+    // Nothing but the wait running out takes the whole time, and it takes all of it and
+    // no more.
+    const auto timeout = std::chrono::milliseconds(c.timeoutMs);
+    if (c.outcome == TOutcome::TimedOut) {
+        EXPECT_GE(waited, timeout - 50ms) << c.what;
+        EXPECT_LE(waited, timeout + LateEnd) << "the wait ran past its one deadline: " << c.what;
+    } else {
+        EXPECT_LT(waited, timeout - 500ms) << c.what;
+    }
+    EXPECT_EQ(record.Sends, (std::vector<int>{48, 48})) << "one request per call: " << c.what;
+
+    // The waits after the request: each one for what is left of the one deadline, never
+    // for no time at all (a busy loop), never longer than the one before.
+    const std::vector<int> waits(record.Waits.begin() + static_cast<std::ptrdiff_t>(record.WaitsBeforeLastSend),
+                                 record.Waits.end());
+    ASSERT_FALSE(waits.empty()) << c.what;
+    EXPECT_LE(waits.front(), c.timeoutMs) << c.what;
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_GT(waits[i], 0) << "wait " << i << ": " << c.what;
+        if (i > 0) {
+            EXPECT_LE(waits[i], waits[i - 1]) << "wait " << i << ": " << c.what;
+        }
+    }
+    EXPECT_TRUE(server.WaitForAnswered(2)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, ::testing::ValuesIn(ExchangeCases), CaseName());
@@ -404,6 +440,7 @@ TEST(Exchange, SendThatHandsOverPartOfTheRequestEndsTheExchangeAtOnce)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; nothing left to wait for";
+    EXPECT_EQ(client.Socket->LastError(), TBlockSocket::PartialSendError) << "the part sent is a failure of its own";
     EXPECT_EQ(record.Sends, std::vector<int>{48});
 }
 
@@ -439,31 +476,127 @@ TEST(Exchange, ClosedPortFailsAtOnce)
 }
 
 struct PortZeroCase {
+    const char* what;
     std::string service;
 };
+
+void PrintTo(const PortZeroCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class PortZeroTest : public ::testing::TestWithParam<PortZeroCase> {};
 
 // A service that names no port leaves port 0, where no server can be: the socket is asked
-// for exactly that, and the call fails.
-TEST_P(PortZeroTest, ServiceThatNamesNoPortAsksPortZero)
+// for exactly that and refuses it, so nothing is sent and nothing waited for.
+TEST_P(PortZeroTest, ServiceThatNamesNoPortIsRefusedAtOnce)
 {
     const auto& c = GetParam();
     TRecordingSocketLibrary record;
     TSNTPSend client;
     client.ServerHost = "127.0.0.1";
     client.ServerPort = c.service;
-    client.TimeoutMs = 300;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; port 0 is refused before any wait";
+    EXPECT_NE(client.Socket->LastError(), 0) << "the refusal is kept";
     ASSERT_EQ(record.Connects.size(), 1u);
     EXPECT_EQ(record.Connects[0].Address, HostToNet32(0x7F000001));
     EXPECT_EQ(record.Connects[0].Port, 0);
+    EXPECT_TRUE(record.Sends.empty());
+    EXPECT_TRUE(record.Waits.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PortZeroTest,
-                         ::testing::Values(PortZeroCase{"no-such-service"}, PortZeroCase{"65536"},
+                         ::testing::Values(PortZeroCase{"a name the service database lacks", "no-such-service"},
+                                           PortZeroCase{"a number past the last port", "65536"},
+                                           PortZeroCase{"port 0 as a number", "0"}, PortZeroCase{"the empty text", ""},
                                            // Cut at the NUL, the text would name the NTP port.
-                                           PortZeroCase{std::string("ntp\0x", 5)}));
+                                           PortZeroCase{"ntp with a NUL and more after it", std::string("ntp\0x", 5)}),
+                         CaseName());
+
+// No system's random source fails on demand; without a nonce there is no request, so the
+// call ends before any lookup, keeps the source's cause and raises nothing, and the next
+// call, with the source working again, succeeds.
+TEST(Exchange, RandomSourceThatFailsEndsTheCallBeforeAnyNetworkWork)
+{
+    TLoopbackResponder server(
+        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
+    TRecordingSocketLibrary record;
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = server.Port();
+    {
+        TFailingRandomSource failing;
+        bool answered = true;
+        EXPECT_NO_THROW(answered = client.RequestTime());
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(client.NonceError, TFailingRandomSource::Error);
+    }
+    EXPECT_TRUE(record.Connects.empty());
+    EXPECT_TRUE(record.Sends.empty());
+    EXPECT_EQ(client.ServerTime, 0.0);
+
+    EXPECT_TRUE(client.RequestTime());
+    EXPECT_EQ(client.NonceError, 0);
+    EXPECT_EQ(client.ServerTime, DayTimeOf(FirstTime));
+}
+
+// The deadline reads a tick counter that the test steps while the client waits; strays
+// wake the wait so that it reads the counter after the step. Whatever the counter does,
+// the wait never outlasts the one deadline after the request.
+struct ClockCase {
+    const char* what;
+    std::uint32_t start; // the counter's first reading
+    std::uint32_t step;  // added 350 ms in, between the strays (modulo 2^32)
+    bool endsAtDeadline; // or at the first reading after the step
+};
+
+void PrintTo(const ClockCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class ClockTest : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
+{
+    constexpr int TimeoutMs = 1500;
+    const auto& c = GetParam();
+    TLoopbackResponder server([](const TBytes& r, int) {
+        return std::vector<TScriptedDatagram>{{Stray(r), false, 200ms}, {Stray(r), false, 300ms}};
+    });
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = server.Port();
+    client.TimeoutMs = TimeoutMs;
+
+    TSteppingTickCounter counter(c.start, 350, c.step);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.RequestTime());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (c.endsAtDeadline) {
+        EXPECT_GE(waited, std::chrono::milliseconds(TimeoutMs) - 50ms) << c.what;
+        EXPECT_LE(waited, std::chrono::milliseconds(TimeoutMs) + LateEnd) << c.what;
+    } else {
+        // The second stray comes 500 ms in.
+        EXPECT_GE(waited, 450ms) << c.what;
+        EXPECT_LT(waited, std::chrono::milliseconds(TimeoutMs) - 300ms) << c.what;
+    }
+    EXPECT_TRUE(server.WaitForAnswered(1)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClockTest,
+                         ::testing::Values(ClockCase{"steady counter", 1'000'000, 0, true},
+                                           ClockCase{"counter wraps past 2^32 during the wait", 0xFFFFFFFFu - 250, 0,
+                                                     true},
+                                           ClockCase{"counter passes 2^31 during the wait", 0x7FFFFFFFu - 250, 0, true},
+                                           // A machine that slept: the deadline has long passed.
+                                           ClockCase{"counter steps 10 s forward", 1'000'000, 10'000, false},
+                                           // Read as a step of nearly 49.7 days forward: the wait ends rather than
+                                           // lasting 10 s more.
+                                           ClockCase{"counter steps 10 s back", 1'000'000, 0u - 10'000u, false}),
+                         CaseName());
 
 TEST(Exchange, MissingSocketLibraryFailsConstruction)
 {

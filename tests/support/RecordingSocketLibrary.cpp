@@ -38,6 +38,7 @@ public:
     int Send(THandle socket, const void* data, int count) override
     {
         FRecord.Sends.push_back(count);
+        FRecord.WaitsBeforeLastSend = FRecord.Waits.size();
         if (!FRecord.FFakeSent)
             return Real().Send(socket, data, count);
         FFakeError = FRecord.FFakeError;
@@ -50,7 +51,6 @@ public:
         return Real().WaitReadable(socket, timeoutMs);
     }
 
-    std::optional<int> BytesWaiting(THandle socket) override { return Real().BytesWaiting(socket); }
     int Receive(THandle socket, void* buffer, int count) override { return Real().Receive(socket, buffer, count); }
 
     int LastError() const override { return FFakeError ? *FFakeError : FReal->LastError(); }

@@ -2,6 +2,7 @@
 
 #include "SocketLibrary.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,8 +29,9 @@ public:
     std::vector<TConnect> Connects;
     // The byte count of each send asked for.
     std::vector<int> Sends;
-    // The time limit of each wait asked for.
+    // The time limit of each wait asked for, and how many of them came before the last send.
     std::vector<int> Waits;
+    std::size_t WaitsBeforeLastSend = 0;
 
 private:
     friend class TRecorder;

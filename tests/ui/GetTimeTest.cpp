@@ -4,6 +4,7 @@
 #include "GetTime.h"
 #include "ByteOrder.h"
 #include "CaseName.h"
+#include "FailingRandomSource.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "PrivateNetwork.h"
@@ -138,6 +139,16 @@ TEST(PrivateNetwork, CommandPassesTheNameAsTyped)
         EXPECT_EQ(window.Label2, "連不上主機!") << '"' << typed << '"';
     }
     EXPECT_EQ(server.Requests(), 0);
+}
+
+// Without a nonce no request can be made: the press shows the failure text, and no error
+// reaches the window's error box.
+TEST(GetTime, RandomSourceThatFailsShowsTheFailureText)
+{
+    TFailingRandomSource failing;
+    TWindowTexts window{"127.0.0.1", "12/15/26 12:00:00 pm"};
+    EXPECT_NO_THROW(Button1Click(window.Source(), window.Sink(), TRegionalSettings{}));
+    EXPECT_EQ(window.Label2, "連不上主機!");
 }
 
 TEST(GetTime, MissingSocketLibraryLeavesTheLabelAndRaises)
