@@ -1,12 +1,21 @@
 # Checks the built program: every DLL it imports belongs to Windows itself, and, when
 # MAX_SIZE is not 0, the file is no larger than that. The 32-bit program must also run on
 # Windows 2000 (NT 5.0): its PE header says that version as the oldest OS and subsystem,
-# and it imports only the functions of Windows2000Imports.txt.
-#   cmake -DPROGRAM=ntpclock.exe -DOBJDUMP=objdump -DMAX_SIZE=bytes -P CheckProgram.cmake
+# it imports only the functions of Windows2000Imports.txt, and every Windows function
+# whose name it holds as text, to look it up at run time (as the C and C++ run-times do),
+# is listed there too or in RunTimeLookups.txt.
+#   cmake -DPROGRAM=ntpclock.exe -DOBJDUMP=objdump -DOBJCOPY=objcopy -DIMPORT_LIBRARIES=dir
+#         -DMAX_SIZE=bytes -P CheckProgram.cmake
+# IMPORT_LIBRARIES is the folder of MinGW's import libraries, which name every function of
+# each system DLL.
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ADVAPI32.dll msvcrt.dll)
+# The DLLs whose functions a name held as text may be: the system's, the one the socket
+# classes load, and the layer below them all.
+set(lookup_dlls ${system_dlls} WSOCK32.dll ntdll.dll)
 set(oldest_windows 5.0)
 set(oldest_windows_imports ${CMAKE_CURRENT_LIST_DIR}/Windows2000Imports.txt)
+set(run_time_lookups ${CMAKE_CURRENT_LIST_DIR}/RunTimeLookups.txt)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -46,23 +55,67 @@ if(headers MATCHES "file format pei-i386")
 
   # objdump lists each DLL's functions under its name, one per line: address, hint, name.
   file(STRINGS ${oldest_windows_imports} allowed REGEX "^[^#]")
+  set(allowed_names ${allowed})
+  list(TRANSFORM allowed_names REPLACE "^[^ ]+ " "")
   string(TOUPPER "${allowed}" allowed)
   string(REGEX MATCHALL "DLL Name: [^\n]+|\n\t[0-9a-f]+\t +[0-9]+ +[^\n]+" lines "${headers}")
   set(dll "")
-  set(unknown "")
+  set(problems "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^DLL Name: (.+)$")
       string(TOUPPER "${CMAKE_MATCH_1}" dll)
     elseif(line MATCHES "\t +[0-9]+ +([^\n]+)$")
       string(TOUPPER "${dll} ${CMAKE_MATCH_1}" function)
       if(NOT function IN_LIST allowed)
-        string(APPEND unknown "\n  ${dll} ${CMAKE_MATCH_1}")
+        string(APPEND problems "\n  imports ${dll} ${CMAKE_MATCH_1}, which ${oldest_windows_imports} does not list")
       endif()
     endif()
   endforeach()
-  if(unknown)
-    message(FATAL_ERROR "${PROGRAM} imports functions that ${oldest_windows_imports} does not list"
-                        " as present in Windows 2000:${unknown}")
+
+  # A function looked up with GetProcAddress is no import: its name is text in the
+  # program's data. Every such text that names a function of a Windows DLL must be in
+  # Windows 2000, or be a deliberate look-up with a fallback: "NAME why", one per line.
+  file(STRINGS ${run_time_lookups} lookups REGEX "^[^#]")
+  set(lookup_names "")
+  foreach(lookup IN LISTS lookups)
+    if(NOT lookup MATCHES "^([A-Za-z_][A-Za-z0-9_]*)[ \t]+[^ \t]")
+      message(FATAL_ERROR "${run_time_lookups}: \"${lookup}\" is not a name followed by why it may be looked up")
+    endif()
+    list(APPEND lookup_names ${CMAKE_MATCH_1})
+  endforeach()
+  # An import library names each function twice ("__imp__" + the name, 32-bit stdcall
+  # ones with "@" and their arguments' size); the import entries give each name its DLL.
+  foreach(lookup_dll IN LISTS lookup_dlls)
+    string(REGEX REPLACE "\\.dll$" "" library "${lookup_dll}")
+    string(TOLOWER "${library}" library)
+    file(STRINGS ${IMPORT_LIBRARIES}/lib${library}.a symbols REGEX "^__imp__")
+    list(TRANSFORM symbols REPLACE "^__imp__([^@]+)(@[0-9]+)?$" "\\1")
+    list(REMOVE_DUPLICATES symbols)
+    foreach(symbol IN LISTS symbols)
+      set(dll_of_${symbol} ${lookup_dll})
+    endforeach()
+  endforeach()
+  # Texts live in the read-only and the writable data, where the names of code bytes that
+  # happen to spell a word do not.
+  get_filename_component(program_name ${PROGRAM} NAME)
+  set(data ${CMAKE_CURRENT_BINARY_DIR}/${program_name}-data.bin)
+  execute_process(COMMAND ${OBJCOPY} -O binary --only-section=.rdata --only-section=.data ${PROGRAM} ${data}
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJCOPY} cannot copy the data of ${PROGRAM}")
+  endif()
+  file(STRINGS ${data} texts REGEX "^[A-Za-z_][A-Za-z0-9_]*$")
+  file(REMOVE ${data})
+  list(REMOVE_DUPLICATES texts)
+  foreach(text IN LISTS texts)
+    if(DEFINED dll_of_${text} AND NOT text IN_LIST allowed_names AND NOT text IN_LIST lookup_names)
+      string(APPEND problems "\n  holds the name \"${text}\" (${dll_of_${text}}), which Windows 2000 lacks by"
+                             " ${oldest_windows_imports}, to look it up at run time; list it in ${run_time_lookups}"
+                             " only with a fallback")
+    endif()
+  endforeach()
+  if(problems)
+    message(FATAL_ERROR "${PROGRAM} would not run on Windows 2000:${problems}")
   endif()
   message(STATUS "${PROGRAM} runs on Windows 2000 (${oldest_windows}) and later")
 endif()
