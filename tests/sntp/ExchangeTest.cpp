@@ -18,8 +18,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -250,12 +252,12 @@ TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
                                  record.Waits.end());
     ASSERT_FALSE(waits.empty()) << c.what;
     EXPECT_LE(waits.front(), c.timeoutMs) << c.what;
-    for (std::size_t i = 0; i < waits.size(); ++i) {
-        EXPECT_GT(waits[i], 0) << "wait " << i << ": " << c.what;
-        if (i > 0) {
-            EXPECT_LE(waits[i], waits[i - 1]) << "wait " << i << ": " << c.what;
-        }
-    }
+    const auto none = std::find(waits.begin(), waits.end(), 0);
+    EXPECT_TRUE(none == waits.end()) << "wait " << none - waits.begin() << " of " << waits.size()
+                                     << " was for no time at all: " << c.what;
+    const auto longer = std::adjacent_find(waits.begin(), waits.end(), std::less<int>());
+    EXPECT_TRUE(longer == waits.end()) << "wait " << longer - waits.begin() + 1 << " of " << waits.size()
+                                       << " was longer than the one before: " << c.what;
     EXPECT_TRUE(server.WaitForAnswered(2)) << c.what;
 }
 
