@@ -547,10 +547,12 @@ TEST(Exchange, RandomSourceThatFailsEndsTheCallBeforeAnyNetworkWork)
 // The deadline reads a tick counter that the test steps while the client waits; strays
 // wake the wait so that it reads the counter after the step. Whatever the counter does,
 // the wait never outlasts the one deadline after the request.
+constexpr std::uint32_t StepAfterMs = 350;
+
 struct ClockCase {
     const char* what;
     std::uint32_t start; // the counter's first reading
-    std::uint32_t step;  // added 350 ms in, between the strays (modulo 2^32)
+    std::uint32_t step;  // added StepAfterMs in, between the strays (modulo 2^32)
     bool endsAtDeadline; // or at the first reading after the step
 };
 
@@ -573,7 +575,7 @@ TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
     client.ServerPort = server.Port();
     client.TimeoutMs = TimeoutMs;
 
-    TSteppingTickCounter counter(c.start, 350, c.step);
+    TSteppingTickCounter counter(c.start, StepAfterMs, c.step);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -581,9 +583,10 @@ TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
         EXPECT_GE(waited, std::chrono::milliseconds(TimeoutMs) - 50ms) << c.what;
         EXPECT_LE(waited, std::chrono::milliseconds(TimeoutMs) + LateEnd) << c.what;
     } else {
-        // The second stray comes 500 ms in.
-        EXPECT_GE(waited, 450ms) << c.what;
-        EXPECT_LT(waited, std::chrono::milliseconds(TimeoutMs) - 300ms) << c.what;
+        // At the first stray after the step: the one 500 ms in, or the first one when a
+        // loaded machine delays it past the step.
+        EXPECT_GE(waited, std::chrono::milliseconds(StepAfterMs) - 50ms) << "ended before the step: " << c.what;
+        EXPECT_LT(waited, std::chrono::milliseconds(TimeoutMs) - 300ms) << "went on after the step: " << c.what;
     }
     EXPECT_TRUE(server.WaitForAnswered(1)) << c.what;
 }
