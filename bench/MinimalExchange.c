@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,13 +60,12 @@ static int Usable(const unsigned char* datagram)
 int MinimalExchange(const char* host, const char* service, int timeoutMs, unsigned char reply[48])
 {
     unsigned char request[48] = {0x1B}; /* version 3, client mode; the nonce below, else zero */
-    unsigned char datagram[1024];
+    unsigned char datagram[48];
     struct sockaddr_in peer;
     struct pollfd wait;
     uint32_t nonce[2];
-    int waiting = 0, ok = 0, decided = 0;
+    int ok = 0, decided = 0;
     int64_t end, deadline, left;
-    size_t size;
     ssize_t length = -1;
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (fd < 0)
@@ -77,10 +76,12 @@ int MinimalExchange(const char* host, const char* service, int timeoutMs, unsign
     peer.sin_port = LookUpPort(service);
     wait.fd = fd;
     wait.events = POLLIN;
-    /* The transmit timestamp carries a nonce, which the reply must echo; random() stands in
-       for the CPU's generator that the client draws from (the benchmark times that apart). */
-    nonce[0] = (uint32_t)random();
-    nonce[1] = (uint32_t)random();
+    /* The transmit timestamp carries a nonce from the system's random source, which the reply
+       must echo. */
+    if (getrandom(nonce, sizeof nonce, 0) != (ssize_t)sizeof nonce) {
+        close(fd);
+        return -1;
+    }
     memcpy(request + 40, nonce, 8);
     if (inet_pton(AF_INET, host, &peer.sin_addr) == 1 && connect(fd, (const struct sockaddr*)&peer, sizeof peer) == 0) {
         /* Whatever is queued answers an earlier request; a new socket has nothing, but asks,
@@ -93,11 +94,10 @@ int MinimalExchange(const char* host, const char* service, int timeoutMs, unsign
             deadline = Now() + timeoutMs;
             do {
                 left = deadline - Now();
-                if (poll(&wait, 1, left > 0 ? (int)left : 0) != 1 || ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
+                if (left <= 0 || poll(&wait, 1, (int)left) != 1)
                     break;
-                /* Room for a whole message at least, as the client reads an empty datagram too. */
-                size = (size_t)waiting < 48 ? 48 : (size_t)waiting;
-                length = recv(fd, datagram, size < sizeof datagram ? size : sizeof datagram, 0);
+                /* One datagram into room for one message, a longer one cut to its first 48 bytes. */
+                length = recv(fd, datagram, sizeof datagram, 0);
                 if (length < 0)
                     break;
                 decided = Answers(request, datagram, length);

@@ -3,8 +3,8 @@
 
 /* One SNTP exchange written straight against the C library: the yardstick the client
    classes are measured against. It makes the same system calls in the same order as
-   TSNTPSend::RequestTime on a new object (socket, protocol lookup by number, service
-   lookup, address parse, connect, drain check, send, wait, bytes waiting, receive, close)
+   TSNTPSend::RequestTime on a new object (socket, random nonce, protocol lookup by number,
+   service lookup, address parse, connect, drain check, send, wait, receive, close)
    and checks the reply as the client does, so that what the client costs beyond it is the
    cost of its own layers. */
 

@@ -36,6 +36,15 @@ TDayTime DayTimeOf(std::uint32_t ntpSeconds)
     return TimestampToDayTime(HostToNet32(ntpSeconds), 0);
 }
 
+// A client of the loopback server, with the default time limit.
+TSNTPSend ClientOf(const TLoopbackResponder& server)
+{
+    TSNTPSend client;
+    client.ServerHost = "127.0.0.1";
+    client.ServerPort = server.Port();
+    return client;
+}
+
 TNtpPacket PacketOf(const TBytes& bytes)
 {
     TNtpPacket packet;
@@ -418,9 +427,7 @@ TEST(Exchange, SendThatFailsEndsTheExchangeAtOnceKeepingItsCause)
     TLoopbackResponder server(
         [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
     TRecordingSocketLibrary record;
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     record.FakeSends(-1, RefusedByFirewall);
 
     const auto start = std::chrono::steady_clock::now();
@@ -525,9 +532,7 @@ TEST(Exchange, RandomSourceThatFailsEndsTheCallBeforeAnyNetworkWork)
     TLoopbackResponder server(
         [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
     TRecordingSocketLibrary record;
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     {
         TFailingRandomSource failing;
         bool answered = true;
@@ -570,9 +575,7 @@ TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
     TLoopbackResponder server([](const TBytes& r, int) {
         return std::vector<TScriptedDatagram>{{Stray(r), false, 200ms}, {Stray(r), false, 300ms}};
     });
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     client.TimeoutMs = TimeoutMs;
 
     TSteppingTickCounter counter(c.start, StepAfterMs, c.step);
