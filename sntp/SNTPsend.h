@@ -76,7 +76,7 @@ public:
     TSNTPSend();
 
     // Asks ServerHost for the time: one request, and until TimeoutMs after sending it (no
-    // time at all when negative) the wait for its answer, dropping datagrams that do not
+    // time at all when 0 or negative) the wait for its answer, dropping datagrams that do not
     // answer it; they do not move that one deadline. True when the answer was accepted;
     // Reply and ServerTime then hold it, otherwise they are unchanged, and
     // Socket->LastError() keeps any socket error and NonceError any error of the random

@@ -19,9 +19,13 @@ int main(int argc, char** argv)
             client.ServerPort = argv[2];
         if (!client.RequestTime()) {
             // The socket's error, when one ended the exchange, tells a refusal or a send that
-            // was dropped from a wait that ran out.
-            if (const int error = client.Socket->LastError())
-                std::fprintf(stderr, "sntp-query: no usable answer from %s (socket error %d)\n", argv[1], error);
+            // was dropped from a wait that ran out; the random source's, that no request left.
+            const int socketError = client.Socket->LastError();
+            if (client.NonceError)
+                std::fprintf(stderr, "sntp-query: no request made: the random source failed (error %d)\n",
+                             client.NonceError);
+            else if (socketError)
+                std::fprintf(stderr, "sntp-query: no usable answer from %s (socket error %d)\n", argv[1], socketError);
             else
                 std::fprintf(stderr, "sntp-query: no usable answer from %s\n", argv[1]);
             return 1;
