@@ -22,18 +22,20 @@ TRandomSource CurrentSource = &SystemRandom;
 bool SystemRandom(void* buffer, std::size_t size, int& error)
 {
     // A context without keys is all that random bytes need; it never touches the user's
-    // key store.
-    HCRYPTPROV provider = 0;
-    if (!CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
+    // key store. Acquiring one loads the provider's DLL, which took Wine half a second, so
+    // the first one is kept for the life of the process (which draws on one thread only)
+    // and Windows releases it at exit.
+    static HCRYPTPROV provider = 0;
+    if (!provider && !CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
+        provider = 0;
         error = static_cast<int>(GetLastError());
         return false;
     }
-    const bool filled = CryptGenRandom(provider, static_cast<DWORD>(size), static_cast<BYTE*>(buffer));
-    if (!filled)
+    if (!CryptGenRandom(provider, static_cast<DWORD>(size), static_cast<BYTE*>(buffer))) {
         error = static_cast<int>(GetLastError());
-    // A failed release changes nothing in the bytes drawn, and leaves nothing to do.
-    CryptReleaseContext(provider, 0);
-    return filled;
+        return false;
+    }
+    return true;
 }
 #else
 bool SystemRandom(void* buffer, std::size_t size, int& error)

@@ -572,11 +572,16 @@ TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
 {
     constexpr int TimeoutMs = 1500;
     const auto& c = GetParam();
-    TLoopbackResponder server([](const TBytes& r, int) {
+    TLoopbackResponder server([](const TBytes& r, int number) {
+        if (number == 0)
+            return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}};
         return std::vector<TScriptedDatagram>{{Stray(r), false, 200ms}, {Stray(r), false, 300ms}};
     });
     TSNTPSend client = ClientOf(server);
     client.TimeoutMs = TimeoutMs;
+    // A first exchange, so that nothing the process does only once (loading the random
+    // source's provider takes Wine half a second) lands between the step and the request.
+    ASSERT_TRUE(client.RequestTime());
 
     TSteppingTickCounter counter(c.start, StepAfterMs, c.step);
     const auto start = std::chrono::steady_clock::now();
@@ -591,7 +596,7 @@ TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
         EXPECT_GE(waited, std::chrono::milliseconds(StepAfterMs) - 50ms) << "ended before the step: " << c.what;
         EXPECT_LT(waited, std::chrono::milliseconds(TimeoutMs) - 300ms) << "went on after the step: " << c.what;
     }
-    EXPECT_TRUE(server.WaitForAnswered(1)) << c.what;
+    EXPECT_TRUE(server.WaitForAnswered(2)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClockTest,
