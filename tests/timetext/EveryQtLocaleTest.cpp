@@ -423,7 +423,8 @@ TEST(EveryQtLocale, ShowsWhatQtShowsUnderTheNamedConventions)
         }
         std::cout << "\n  e.g. " << c.Example << '\n';
     }
-    EXPECT_EQ(faults.str(), "") << "texts that no rule explains or that are malformed";
+    if (!faults.str().empty())
+        ADD_FAILURE() << "texts that no rule explains or that are malformed:\n" << faults.str();
 }
 
 } // namespace
