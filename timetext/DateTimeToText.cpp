@@ -41,12 +41,14 @@ std::string_view QuotedText(std::string_view quoted)
     return quoted.substr(1, quoted.size() - (closed ? 2 : 1));
 }
 
-void AppendNumber(std::string& text, int value, std::size_t minDigits)
+// A non-negative number in the settings' digits, padded with their zero to `minDigits`.
+void AppendNumber(std::string& text, int value, std::size_t minDigits, const TRegionalSettings& settings)
 {
-    const std::string digits = std::to_string(value);
-    if (digits.size() < minDigits)
-        text.append(minDigits - digits.size(), '0');
-    text += digits;
+    const std::string ascii = std::to_string(value);
+    for (std::size_t i = ascii.size(); i < minDigits; ++i)
+        text += settings.Digits[0];
+    for (const char digit : ascii)
+        text += settings.Digits[static_cast<std::size_t>(digit - '0')];
 }
 
 void AppendDateElement(std::string& text, char letter, std::size_t count, const TDayTimeParts& parts,
@@ -55,28 +57,28 @@ void AppendDateElement(std::string& text, char letter, std::size_t count, const 
     switch (letter) {
     case 'd':
         if (count <= 2)
-            AppendNumber(text, parts.Day, count);
+            AppendNumber(text, parts.Day, count, settings);
         else
             text += (count == 3 ? settings.ShortDayNames : settings.LongDayNames)[parts.DayOfWeek];
         return;
     case 'm':
         if (count <= 2)
-            AppendNumber(text, parts.Month, count);
+            AppendNumber(text, parts.Month, count, settings);
         else
             text += (count == 3 ? settings.ShortMonthNames : settings.LongMonthNames)[parts.Month - 1];
         return;
     case 'y':
         if (count == 2)
-            AppendNumber(text, parts.Year % 100, 2);
+            AppendNumber(text, parts.Year % 100, 2, settings);
         else
-            AppendNumber(text, parts.Year, 4);
+            AppendNumber(text, parts.Year, 4, settings);
         return;
     case 'g':
         text += EraOf(settings.Calendar, parts.Year, parts.Month, parts.Day).Name;
         return;
     case 'e':
         AppendNumber(text, EraOf(settings.Calendar, parts.Year, parts.Month, parts.Day).Year,
-                     std::min(count, std::size_t{2}));
+                     std::min(count, std::size_t{2}), settings);
         return;
     }
 }
@@ -134,7 +136,7 @@ std::string RenderTimePattern(std::string_view pattern, const TDayTimeParts& par
         } else if (c == 'h' || c == 'm' || c == 's') {
             const std::size_t count = RunLength(pattern, pos, c);
             const int value = c == 'h' ? hour : c == 'm' ? parts.Minute : parts.Second;
-            AppendNumber(text, value, std::min(count, std::size_t{2}));
+            AppendNumber(text, value, std::min(count, std::size_t{2}), settings);
             pos += count;
         } else {
             if (c == ':')

@@ -18,8 +18,9 @@ std::string LongTimePattern(const TRegionalSettings& settings);
 
 // The value as UTF-8 text in the user's format: the date in the fitted short-date pattern
 // and, unless the time of day is 00:00:00 once rounded to the millisecond, one space and
-// the time in the long-time pattern. Milliseconds are never shown. A value that
-// DecodeDayTime rejects (NaN, infinite, outside 0001..9999) gives the empty text.
+// the time in the long-time pattern, every number in the settings' digits. Milliseconds
+// are never shown. A value that DecodeDayTime rejects (NaN, infinite, outside 0001..9999)
+// gives the empty text.
 //
 // Short-date pattern letters, case-insensitive, each run of one letter an element:
 //   d, dd        day without / with a leading zero; ddd, dddd and longer: day name

@@ -30,6 +30,9 @@ struct TRegionalSettings {
     std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                             "Thursday", "Friday", "Saturday"};
+    // The digits 0 to 9 that every number in the text is written with: a locale's own digits
+    // can be several UTF-8 bytes each.
+    std::array<std::string, 10> Digits{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
     bool operator==(const TRegionalSettings&) const = default;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -33,6 +34,18 @@ TRegionalSettings EraUser(TCalendar calendar, std::string datePattern)
     TRegionalSettings settings = TwentyFourHour(std::move(datePattern));
     settings.Calendar = calendar;
     settings.EastAsianLanguage = true;
+    return settings;
+}
+
+// Digits written out, not derived: U+06F0.., U+0966.. and, four bytes each in UTF-8, U+1E950..
+const std::array<std::string, 10> PersianDigits{"۰", "۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
+const std::array<std::string, 10> DevanagariDigits{"०", "१", "२", "३", "४", "५", "६", "७", "८", "९"};
+const std::array<std::string, 10> AdlamDigits{"\U0001E950", "\U0001E951", "\U0001E952", "\U0001E953", "\U0001E954",
+                                              "\U0001E955", "\U0001E956", "\U0001E957", "\U0001E958", "\U0001E959"};
+
+TRegionalSettings WithDigits(TRegionalSettings settings, const std::array<std::string, 10>& digits)
+{
+    settings.Digits = digits;
     return settings;
 }
 
@@ -136,6 +149,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {.ShortDatePattern = "g|gg|ggg e|ee|eeee yyyy"},
                  EncodeDayTime(2026, 3, 5),
                  "A.D.|A.D.|A.D. 2026|2026|2026 2026"}),
+    CaseName());
+
+// Every number in the settings' digits, leading zeros included; text in the pattern stays.
+INSTANTIATE_TEST_SUITE_P(
+    Digits, DateTimeToTextTest,
+    ::testing::Values(
+        TextCase{"every field of a 24-hour time with leading zeros",
+                 WithDigits(TwentyFourHour("yyyy/mm/dd"), PersianDigits), Afternoon, "۲۰۲۶/۰۳/۰۵ ۱۶:۰۷:۰۹"},
+        TextCase{"two-digit year, 12-hour clock without a leading zero", WithDigits({}, DevanagariDigits), Afternoon,
+                 "३/५/२६ ४:०७:०९ pm"},
+        TextCase{"every digit value once", WithDigits(TwentyFourHour("yyyy/mm/dd"), DevanagariDigits),
+                 EncodeDayTime(1987, 6, 24, 23, 59, 58), "१९८७/०६/२४ २३:५९:५८"},
+        TextCase{"four-byte digits", WithDigits(TwentyFourHour("d/m/yyyy"), AdlamDigits), EncodeDayTime(2026, 3, 5),
+                 "\U0001E955/\U0001E953/\U0001E952\U0001E950\U0001E952\U0001E956"},
+        TextCase{"the full year padded with the locale's zero", WithDigits(TwentyFourHour("yyyy"), PersianDigits),
+                 MinDayTime, "۰۰۰۱"},
+        TextCase{"the year of an era", WithDigits(EraUser(TCalendar::JapaneseEra, "ggyy/mm/dd"), PersianDigits),
+                 EncodeDayTime(2019, 5, 1), "令和۰۱/۰۵/۰۱"},
+        TextCase{"digits in the pattern's literal text stay as written",
+                 WithDigits({.ShortDatePattern = "d '9' 7"}, PersianDigits), EncodeDayTime(2026, 3, 5), "۵ 9 7"}),
     CaseName());
 
 // Malformed patterns render what they can, literally.

@@ -30,6 +30,8 @@ inline constexpr TLocaleCase LocaleCases[] = {
     {"ja_JP", "yyyy/MM/dd", "/", ":", false, false, TDesignatorPlace::AfterTime, "2026/03/05 16:07:09"},
     {"ko_KR", "yy. M. d.", ".", ":", true, false, TDesignatorPlace::BeforeTime, "26. 3. 5. 오후 4:07:09"},
     {"C", "d MMM yyyy", " ", ":", false, true, TDesignatorPlace::AfterTime, "5 Mar 2026 16:07:09"},
+    {"fa_IR", "yyyy/M/d", "/", ":", false, false, TDesignatorPlace::AfterTime, "۲۰۲۶/۳/۵ ۱۶:۰۷:۰۹"},
+    {"fr_CA", "yyyy-MM-dd", "-", ":", false, true, TDesignatorPlace::AfterTime, "2026-03-05 16:07:09"},
 };
 
 inline const TLocaleCase* FindLocaleCase(std::string_view name)

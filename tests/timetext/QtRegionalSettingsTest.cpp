@@ -37,6 +37,38 @@ TEST_P(LocaleTest, ReadsTheMeasuredSettings)
 
 INSTANTIATE_TEST_SUITE_P(Measured, LocaleTest, ::testing::ValuesIn(LocaleCases), CaseName());
 
+struct DigitsCase {
+    const char* what;
+    QLocale locale;
+    const char* zero;
+    const char* nine;
+};
+
+void PrintTo(const DigitsCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class QtDigitsTest : public ::testing::TestWithParam<DigitsCase> {};
+
+TEST_P(QtDigitsTest, ReadsTheLocalesDigits)
+{
+    const auto& c = GetParam();
+    const TRegionalSettings settings = RegionalSettingsFromLocale(c.locale);
+    EXPECT_EQ(settings.Digits[0], c.zero);
+    EXPECT_EQ(settings.Digits[9], c.nine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QtDigitsTest,
+    ::testing::Values(DigitsCase{"ASCII", QLocale(QLocale::English, QLocale::UnitedStates), "0", "9"},
+                      DigitsCase{"Arabic-Indic", QLocale(QLocale::Arabic, QLocale::Egypt), "٠", "٩"},
+                      DigitsCase{"Extended Arabic-Indic", QLocale(QLocale::Persian, QLocale::Iran), "۰", "۹"},
+                      DigitsCase{"Devanagari", QLocale(QLocale::Marathi, QLocale::India), "०", "९"},
+                      DigitsCase{"Adlam, outside the Basic Multilingual Plane",
+                                 QLocale(QLocale::Fulah, QLocale::AdlamScript, QLocale::Guinea), "𞥐", "𞥙"}),
+    CaseName());
+
 TEST(LocaleTest, ReadsNamesDesignatorsAndLanguage)
 {
     const TRegionalSettings taiwan = RegionalSettingsFromLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
@@ -131,20 +163,23 @@ constexpr auto After = TDesignatorPlace::AfterTime;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QtTimeFormatTest,
-    ::testing::Values(TimeFormatCase{"AP after", "h:mm AP", true, false, After, ":"},
-                      TimeFormatCase{"ap before", "ap h:mm", true, false, Before, ":"},
-                      TimeFormatCase{"A with a leading zero", "hh:mm A", true, true, After, ":"},
-                      TimeFormatCase{"a before without a space", "ah:mm", true, false, Before, ":"},
-                      TimeFormatCase{"B, the day period of the Chinese locales", "Bh:mm", true, false, Before, ":"},
-                      TimeFormatCase{"h without AM/PM counts to 23", "h:mm", false, false, After, ":"},
-                      TimeFormatCase{"H keeps the 24-hour clock beside AM/PM", "H:mm AP", false, false, After, ":"},
-                      TimeFormatCase{"dot separator", "HH.mm", false, true, After, "."},
-                      TimeFormatCase{"quoted text after the minutes is ignored", "H:mm 'ч'.", false, false, After, ":"},
-                      TimeFormatCase{"the first visible non-letter between hour and minutes", "HH 'h' mm", false, true,
-                                     After, " "},
-                      TimeFormatCase{"multi-byte separator", "H\u2236mm", false, false, After, "\u2236"},
-                      TimeFormatCase{"no separator", "HHmm", false, true, After, ":"},
-                      TimeFormatCase{"without an hour the defaults stand", "mm:ss", true, false, After, ":"}),
+    ::testing::Values(
+        TimeFormatCase{"AP after", "h:mm AP", true, false, After, ":"},
+        TimeFormatCase{"ap before", "ap h:mm", true, false, Before, ":"},
+        TimeFormatCase{"A with a leading zero", "hh:mm A", true, true, After, ":"},
+        TimeFormatCase{"a before without a space", "ah:mm", true, false, Before, ":"},
+        TimeFormatCase{"B, the day period of the Chinese locales", "Bh:mm", true, false, Before, ":"},
+        TimeFormatCase{"h without AM/PM counts to 23", "h:mm", false, false, After, ":"},
+        TimeFormatCase{"H keeps the 24-hour clock beside AM/PM", "H:mm AP", false, false, After, ":"},
+        TimeFormatCase{"dot separator", "HH.mm", false, true, After, "."},
+        TimeFormatCase{"quoted text after the minutes is ignored", "H:mm 'ч'.", false, false, After, ":"},
+        TimeFormatCase{"a word between hour and minutes gives the colon", "HH 'h' mm", false, true, After, ":"},
+        TimeFormatCase{"a word beside a non-letter gives the colon too", "h སྐར་ mm AP", true, false, After, ":"},
+        TimeFormatCase{"words before the hour and after the minutes do not count", "'Kl'. H.mm 'Uhr'", false, false,
+                       After, "."},
+        TimeFormatCase{"multi-byte separator", "H\u2236mm", false, false, After, "\u2236"},
+        TimeFormatCase{"no separator", "HHmm", false, true, After, ":"},
+        TimeFormatCase{"without an hour the defaults stand", "mm:ss", true, false, After, ":"}),
     CaseName());
 
 } // namespace

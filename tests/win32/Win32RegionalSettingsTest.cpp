@@ -76,6 +76,15 @@ TEST(Win32RegionalSettings, NamesRunFromSundayAndFromJanuary)
     EXPECT_EQ(settings.LongMonthNames[11], "Dezember");
 }
 
+// Windows' own date texts keep ASCII digits in every locale and substitute the locale's
+// when the text is drawn: the program's text must not bring them in a second time.
+TEST(Win32RegionalSettings, DigitsStayAsciiWhereTheLocaleHasItsOwn)
+{
+    const TRegionalSettings settings =
+        LoadWin32RegionalSettings(MAKELCID(MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_EGYPT), SORT_DEFAULT));
+    EXPECT_EQ(settings.Digits, TRegionalSettings{}.Digits);
+}
+
 TEST(Win32RegionalSettings, LocaleThatCannotBeReadKeepsTheDefaults)
 {
     EXPECT_EQ(LoadWin32RegionalSettings(0x7FFF), TRegionalSettings{});

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -146,6 +147,31 @@ void ReadDesignator(const QString& text, std::string& designator)
         designator = text.toStdString();
 }
 
+// Qt gives a locale's zero digit; Unicode keeps each set of decimal digits in ten
+// consecutive code points. A zero that does not start such a run leaves the ASCII digits.
+void ReadDigits(const QString& zero, std::array<std::string, 10>& digits)
+{
+    const auto zeroCode = zero.toUcs4();
+    if (zeroCode.size() != 1)
+        return;
+    std::array<std::string, 10> read;
+    for (int value = 0; value < 10; ++value) {
+        const char32_t code = zeroCode.front() + static_cast<char32_t>(value);
+        if (QChar::digitValue(code) != value)
+            return;
+        read[static_cast<std::size_t>(value)] = QString::fromUcs4(&code, 1).toStdString();
+    }
+    digits = read;
+}
+
+// Letters between the hour and the minutes are a word for the hour ("13 h 05"), not a
+// separator.
+bool HoldsLetter(const QString& text)
+{
+    const auto codes = text.toUcs4();
+    return std::any_of(codes.begin(), codes.end(), [](char32_t c) { return QChar::isLetter(c); });
+}
+
 bool IsEastAsianLanguage(QLocale::Language language)
 {
     return language == QLocale::Chinese || language == QLocale::Japanese || language == QLocale::Korean;
@@ -190,7 +216,12 @@ void ReadQtTimeFormat(const QString& format, TRegionalSettings& settings)
     QString betweenHourAndMinute;
     for (std::size_t i = *hour + 1; minute && i < *minute; ++i)
         betweenHourAndMinute += tokens[i].Text;
-    settings.TimeSeparator = FirstSeparator(betweenHourAndMinute).value_or(":");
+    // The clock has one separator: a word for the hour would label the minutes and seconds
+    // too, and the bare space beside it does not read as a time ("13 05 09"). The colon
+    // does, and a locale's own clock with seconds has it there (Dzongkha's "mm:ss").
+    const std::optional<std::string> separator =
+        HoldsLetter(betweenHourAndMinute) ? std::nullopt : FirstSeparator(betweenHourAndMinute);
+    settings.TimeSeparator = separator.value_or(":");
 }
 
 TRegionalSettings RegionalSettingsFromLocale(const QLocale& locale)
@@ -202,6 +233,7 @@ TRegionalSettings RegionalSettingsFromLocale(const QLocale& locale)
     ReadDesignator(locale.pmText(), settings.AfternoonDesignator);
     settings.Calendar = TCalendar::Gregorian;
     settings.EastAsianLanguage = IsEastAsianLanguage(locale.language());
+    ReadDigits(locale.zeroDigit(), settings.Digits);
     for (int month = 1; month <= 12; ++month) {
         settings.ShortMonthNames[month - 1] = locale.monthName(month, QLocale::ShortFormat).toStdString();
         settings.LongMonthNames[month - 1] = locale.monthName(month, QLocale::LongFormat).toStdString();
