@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -677,5 +678,105 @@ TEST(PrivateNetwork, EachPressLoadsTheSocketLibraryAnew)
     EXPECT_TRUE(server.WaitForAnswered(1));
     EXPECT_EQ(server.Requests(), 1) << "the press without the socket library sends nothing";
 }
+
+// The screen's resolution as the Control Panel sets it for the user (Wine reads it when a
+// program starts), put back when the test ends.
+class TPinnedPixelsPerInch {
+public:
+    explicit TPinnedPixelsPerInch(DWORD pixelsPerInch)
+    {
+        DWORD size = sizeof FSaved;
+        FHadOne = RegGetValueW(HKEY_CURRENT_USER, Key, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &FSaved, &size) ==
+                  ERROR_SUCCESS;
+        Set(pixelsPerInch);
+    }
+
+    ~TPinnedPixelsPerInch()
+    {
+        if (FHadOne)
+            Set(FSaved);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels");
+    }
+
+    TPinnedPixelsPerInch(const TPinnedPixelsPerInch&) = delete;
+    TPinnedPixelsPerInch& operator=(const TPinnedPixelsPerInch&) = delete;
+
+private:
+    static constexpr const wchar_t* Key = L"Control Panel\\Desktop";
+
+    static void Set(DWORD pixelsPerInch)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels", REG_DWORD, &pixelsPerInch, sizeof pixelsPerInch);
+    }
+
+    DWORD FSaved = 0;
+    bool FHadOne = false;
+};
+
+// A control's bounds in its parent's client area.
+RECT BoundsInParent(HWND control)
+{
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string Describe(const RECT& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
+           "x" + std::to_string(rect.bottom - rect.top);
+}
+
+class ScreenScaleTest : public ::testing::TestWithParam<DWORD> {};
+
+// After a press that shows a time, at each scale a user sets (100, 125, 150 and 200 %),
+// Button1 and the status label's whole text are in view without scrolling.
+TEST_P(ScreenScaleTest, PressShowsEveryControlWhole)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    const DWORD pixelsPerInch = GetParam();
+    TPinnedPixelsPerInch screen(pixelsPerInch);
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
+
+    RECT client{};
+    GetClientRect(program.Form1, &client);
+    RECT window{};
+    GetWindowRect(program.Form1, &window);
+    const RECT button = BoundsInParent(program.Button1);
+    const RECT label = BoundsInParent(program.Label2);
+    std::cout << pixelsPerInch << " pixels per inch: window " << Describe(window) << ", client " << Describe(client)
+              << ", Button1 " << Describe(button) << ", Label2 " << Describe(label) << "\n";
+
+    const LONG style = GetWindowLongW(program.Form1, GWL_STYLE);
+    EXPECT_FALSE(style & WS_HSCROLL) << "a horizontal scroll bar shows";
+    EXPECT_FALSE(style & WS_VSCROLL) << "a vertical scroll bar shows";
+    EXPECT_TRUE(Contains(client, button)) << "Button1 at " << Describe(button) << " outside " << Describe(client);
+    EXPECT_TRUE(Contains(client, label)) << "Label2 at " << Describe(label) << " outside " << Describe(client);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(program.Form1, MONITOR_DEFAULTTONEAREST), &monitor));
+    EXPECT_TRUE(Contains(monitor.rcWork, window)) << "the window leaves the work area " << Describe(monitor.rcWork);
+    if (pixelsPerInch == 96) {
+        EXPECT_EQ(window.right - window.left, 354) << "the stored outer size";
+        EXPECT_EQ(window.bottom - window.top, 177) << "the stored outer size";
+    } else {
+        EXPECT_GT(button.bottom - button.top, 20) << "the controls grew with the resolution";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateNetwork, ScreenScaleTest, ::testing::Values(96, 120, 144, 192),
+                         [](const auto& info) { return "At" + std::to_string(info.param) + "PixelsPerInch"; });
 
 } // namespace
