@@ -6,6 +6,7 @@
 #include "PrivateNetwork.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +55,7 @@ TEST(PrivateNetwork, Form1ShowsEveryControlWholeAfterAPress)
     // Pressed from the keyboard: the focus moving to the button scrolls a view that does
     // not hold it.
     QTest::keyClick(form->Edit1, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), form->Button1);
+    ASSERT_EQ(form->focusWidget(), form->Button1);
     QTest::keyClick(form->Button1, Qt::Key_Return);
     ASSERT_EQ(form->Label2->text(), "2026/12/15 下午 12:00:00");
 
@@ -71,8 +72,14 @@ TEST(PrivateNetwork, Form1ShowsEveryControlWholeAfterAPress)
         << "Button1 cuts its caption";
     EXPECT_GE(form->font().pixelSize(), 10) << "the font is smaller than on the designer's screen";
     const QRect workArea = form->screen()->availableGeometry();
-    EXPECT_TRUE(workArea.contains(form->frameGeometry()))
-        << "the window at " << Text(form->frameGeometry()) << " leaves the work area " << Text(workArea);
+    const QRect frame = form->frameGeometry();
+    EXPECT_LE(frame.width(), workArea.width()) << "the window is wider than the work area";
+    EXPECT_LE(frame.height(), workArea.height()) << "the window is taller than the work area";
+    // A Wayland client knows no place of its windows on the screen.
+    if (QGuiApplication::platformName() != "wayland") {
+        EXPECT_TRUE(workArea.contains(frame))
+            << "the window at " << Text(frame) << " leaves the work area " << Text(workArea);
+    }
 
     const QSize client = form->geometry().size();
     if (ExpectedClient() == "stored") {
@@ -81,10 +88,10 @@ TEST(PrivateNetwork, Form1ShowsEveryControlWholeAfterAPress)
         EXPECT_GT(client.width(), 346);
         EXPECT_GT(client.height(), 150);
     }
-    std::cout << "window " << Text(form->frameGeometry()) << ", client " << client.width() << "x" << client.height()
-              << ", Button1 " << Text(InWindow(form->Button1, form.get())) << ", Label2 "
-              << Text(InWindow(form->Label2, form.get())) << ", font " << form->font().pixelSize() << " px at "
-              << form->devicePixelRatio() << " device pixels per pixel\n";
+    std::cout << QGuiApplication::platformName().toStdString() << " window " << Text(frame) << ", client "
+              << client.width() << "x" << client.height() << ", Button1 " << Text(InWindow(form->Button1, form.get()))
+              << ", Label2 " << Text(InWindow(form->Label2, form.get())) << ", font " << form->font().pixelSize()
+              << " px at " << form->devicePixelRatio() << " device pixels per pixel\n";
 }
 
 } // namespace
