@@ -43,6 +43,9 @@ if [ -n "$dpi" ]; then
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi
 "
 fi
+# The desktop has no session bus. Not told so, D-Bus would look for one through the X
+# display, and Qt's attempt leaves memory that LeakSanitizer reports.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
