@@ -1,8 +1,10 @@
 #!/bin/sh
 # Takes the README's pictures of the real windows after a query that a chronyd on loopback
-# answers, each with its title bar and frame, as a Taiwanese user (zh_TW.UTF-8) sees them:
-#   docs/screenshot-linux.png    the Qt program, framed by Openbox, under Xvfb;
-#   docs/screenshot-windows.png  the Windows program under Wine, which draws its own frame.
+# answers, each with its title bar and frame, as a Taiwanese user (zh_TW.UTF-8) sees them,
+# at a screen scale of 100 % (96 dpi) and of 150 % (144 dpi, the "-150" pictures):
+#   docs/screenshot-linux.png    the Qt program, framed by Openbox, under Xvfb (Xft.dpi);
+#   docs/screenshot-windows.png  the Windows program under Wine, which draws its own frame
+#                                (the user's LogPixels).
 # The programs ask the "ntp" service (port 123), so everything runs as root in a private
 # network namespace (in-netns.sh) where chronyd may serve on that port.
 #   screenshot.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]   defaults: build and build-win
@@ -108,24 +110,49 @@ query() {
 }
 mkdir -p docs
 
-"$program" >"$work/program.log" 2>&1 &
-program_pid=$!
+# The picture's name at a resolution: docs/screenshot-PLATFORM.png at 96 dpi, with "-150"
+# at 144.
+#   picture PLATFORM DPI
+picture() {
+    if [ "$2" = 96 ]; then
+        echo "docs/screenshot-$1.png"
+    else
+        echo "docs/screenshot-$1-$(($2 * 100 / 96)).png"
+    fi
+}
+
 find_window() { xdotool search --onlyvisible --classname '^ntpclock$' | head -n 1 | grep .; }
-wait_until find_window || { echo "screenshot.sh: the window did not appear:" >&2; cat "$work/program.log" >&2; exit 1; }
-query "$(find_window)" docs/screenshot-linux.png -frame
-kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
-program_pid=
+for dpi in 96 144; do
+    # What a desktop's scale setting announces to Qt.
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi
+"
+    "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    wait_until find_window ||
+        { echo "screenshot.sh: the window did not appear:" >&2; cat "$work/program.log" >&2; exit 1; }
+    query "$(find_window)" "$(picture linux "$dpi")" -frame
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+done
 
 # A fresh Wine prefix; Wine draws the window's frame itself, as Windows would, when the
 # window manager leaves its windows alone.
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
 ./scripts/wine-prefix.sh
-./scripts/wine-run.sh "$windows_program" >"$work/windows-program.log" 2>&1 &
-program_pid=$!
 # By its caption: the program's hidden owner window (its taskbar entry) has the same class.
 find_windows_window() { xdotool search --onlyvisible --name '^中原標準時間$' | head -n 1 | grep .; }
-limit=300 wait_until find_windows_window ||
-    { echo "screenshot.sh: the Windows window did not appear:" >&2; cat "$work/windows-program.log" >&2; exit 1; }
-query "$(find_windows_window)" docs/screenshot-windows.png
-echo "screenshot.sh: wrote docs/screenshot-linux.png and docs/screenshot-windows.png (of $windows_program)"
+for dpi in 96 144; do
+    # Where the Control Panel keeps the scale; Wine reads it when a program starts.
+    ./scripts/wine-run.sh reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    ./scripts/wine-run.sh "$windows_program" >"$work/windows-program.log" 2>&1 &
+    program_pid=$!
+    limit=300 wait_until find_windows_window ||
+        { echo "screenshot.sh: the Windows window did not appear:" >&2; cat "$work/windows-program.log" >&2; exit 1; }
+    query "$(find_windows_window)" "$(picture windows "$dpi")"
+    # Every Wine process ends, the program's with them.
+    wineserver -k
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+done
+echo "screenshot.sh: wrote docs/screenshot-{linux,windows}.png and their -150 twins (of $windows_program)"

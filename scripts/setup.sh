@@ -49,6 +49,8 @@ if [ -n "$tests" ]; then
     # The release checks and pictures: the metainfo's and the .deb's validators, a window
     # manager and a Chinese locale for the screenshots.
     packages="$packages appstream lintian openbox x11-utils locales"
+    # The window on a Wayland desktop: a compositor and Qt's Wayland platform plugin.
+    packages="$packages weston qt6-wayland"
     # The benchmarks: the start-up probe's X client libraries and the whole-process timings.
     packages="$packages libxcb1-dev libxcb-damage0-dev python3-ntplib hyperfine"
     # Wine runs the 32-bit Windows build, so dpkg must know the i386 architecture.

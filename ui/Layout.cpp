@@ -1,5 +1,6 @@
 #include "Layout.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -89,4 +90,35 @@ TFittedLayout FitLayout(const TFormLayout& form, int pixelsPerInch, int measured
         fitted.OwnFontHeight[i] = MulDivRound(fitted.OwnFontHeight[i], measuredTextHeight, form.TextHeight);
     }
     return fitted;
+}
+
+TClientSize ControlsExtent(const TFormLayout& form, const std::array<TBounds, ControlCount>& extents)
+{
+    TClientSize needed;
+    for (std::size_t i = 0; i < ControlCount; ++i) {
+        if (form.Controls[i].Align == TAlign::None)
+            needed.Width = std::max(needed.Width, extents[i].Right());
+        needed.Height = std::max(needed.Height, extents[i].Bottom());
+    }
+    return needed;
+}
+
+TClientSize FitClientSize(const TFormLayout& form, int measuredTextHeight,
+                          const std::array<TBounds, ControlCount>& extents, TClientSize storedClient,
+                          TClientSize largestClient)
+{
+    const TClientSize needed = ControlsExtent(form, extents);
+    if (needed.Width <= storedClient.Width && needed.Height <= storedClient.Height)
+        return storedClient;
+
+    if (measuredTextHeight <= 0)
+        measuredTextHeight = form.TextHeight;
+    const auto grow = [&](int stored, int need, int largest, int onScreen) {
+        int size = std::max({stored, MulDivRound(stored, measuredTextHeight, form.TextHeight), need});
+        if (largest > 0)
+            size = std::min(size, largest);
+        return std::max(size, onScreen);
+    };
+    return {grow(form.ClientWidth, needed.Width, largestClient.Width, storedClient.Width),
+            grow(form.ClientHeight, needed.Height, largestClient.Height, storedClient.Height)};
 }

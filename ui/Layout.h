@@ -98,3 +98,27 @@ int FormFontHeightAt(const TFormLayout& form, int pixelsPerInch);
 // zero or less is taken as the designer's (96 pixels per inch, TextHeight), because a
 // scale taken from it would collapse or mirror the window.
 TFittedLayout FitLayout(const TFormLayout& form, int pixelsPerInch, int measuredTextHeight);
+
+struct TClientSize {
+    int Width = 0;
+    int Height = 0;
+
+    bool operator==(const TClientSize&) const = default;
+};
+
+// The size that holds every control at extents, its real bounds on this screen (labels
+// sized to their text). A top-aligned control counts downwards only: it spans whatever
+// width there is.
+TClientSize ControlsExtent(const TFormLayout& form, const std::array<TBounds, ControlCount>& extents);
+
+// The client area the window opens with, once its controls are placed. extents are the
+// controls' real bounds on this screen, as for ControlsExtent. When they all lie within
+// storedClient, the client area that the stored outer size leaves on this screen, that is
+// the answer: the design stays as it is. Otherwise the stored client area grows by
+// measuredTextHeight / TextHeight, as the controls did, and further to the farthest
+// extent, so that nothing hides behind a scroll bar; it never gets smaller than
+// storedClient and, above that, no larger than largestClient, the most that the screen's
+// work area holds (0 for a side where the front-end knows no bound).
+TClientSize FitClientSize(const TFormLayout& form, int measuredTextHeight,
+                          const std::array<TBounds, ControlCount>& extents, TClientSize storedClient,
+                          TClientSize largestClient);

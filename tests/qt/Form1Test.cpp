@@ -47,6 +47,19 @@ void ExpectFitted(const TForm1& form, int pixelsPerInch)
     EXPECT_TRUE(form.Label3->font().bold());
 }
 
+struct ScreenCase {
+    int pixelsPerInch;
+    // The client area for Qt's offscreen screen (800x800) and the project's fonts.
+    QSize client;
+    // Whether the controls are wider than the screen holds.
+    bool scrolls;
+};
+
+// The stored client area where the controls fit it, grown with them where they do not,
+// and scrolling only where the screen cannot hold them.
+constexpr ScreenCase Screens[] = {
+    {96, {346, 150}, false}, {144, {479, 208}, false}, {192, {639, 277}, false}, {480, {800, 669}, true}};
+
 int SocketLibraryLoads = 0;
 
 std::unique_ptr<TSocketLibrary> CountingLoader()
@@ -68,7 +81,11 @@ TEST(Form1, StartsWithItsStoredLayoutAndNoNetworkActivity)
     QList<QSize> iconSizes = form->windowIcon().availableSizes();
     std::sort(iconSizes.begin(), iconSizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     EXPECT_EQ(iconSizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
-    EXPECT_EQ(form->geometry().size(), QSize(346, 150));
+    const int pixelsPerInch = TForm1::ScreenPixelsPerInch();
+    const auto* screen = std::find_if(std::begin(Screens), std::end(Screens),
+                                      [&](const ScreenCase& known) { return known.pixelsPerInch == pixelsPerInch; });
+    ASSERT_NE(screen, std::end(Screens)) << "no client size known for " << pixelsPerInch << " pixels per inch";
+    EXPECT_EQ(form->geometry().size(), screen->client);
     const std::pair<QWidget*, QString> controls[] = {{form->Label1, "Label1"},
                                                      {form->Label2, "Label2"},
                                                      {form->Label3, "Label3"},
@@ -81,7 +98,7 @@ TEST(Form1, StartsWithItsStoredLayoutAndNoNetworkActivity)
     EXPECT_EQ(form->Label3->text(), "NTP Clock");
     EXPECT_EQ(form->Edit1->text(), "tw.pool.ntp.org");
     EXPECT_EQ(form->Button1->text(), "Get time");
-    ExpectFitted(*form, TForm1::ScreenPixelsPerInch());
+    ExpectFitted(*form, pixelsPerInch);
 
     EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
     EXPECT_EQ(form->Edit1->selectedText(), form->Edit1->text());
@@ -89,17 +106,20 @@ TEST(Form1, StartsWithItsStoredLayoutAndNoNetworkActivity)
     SetSocketLibraryLoader(previous);
 }
 
-TEST(Form1, FitsToTheScreensResolutionAndScrollsWhatNoLongerFits)
+TEST(Form1, FitsToTheScreensResolutionAndScrollsOnlyWhatTheScreenCannotHold)
 {
-    for (const int pixelsPerInch : {96, 144, 192}) {
-        SCOPED_TRACE(pixelsPerInch);
-        const auto form = OpenForm1(pixelsPerInch);
-        ExpectFitted(*form, pixelsPerInch);
-        EXPECT_EQ(form->geometry().size(), QSize(346, 150));
+    for (const ScreenCase& screen : Screens) {
+        SCOPED_TRACE(screen.pixelsPerInch);
+        const auto form = OpenForm1(screen.pixelsPerInch);
+        ExpectFitted(*form, screen.pixelsPerInch);
+        EXPECT_EQ(form->geometry().size(), screen.client);
         const auto* scrollArea = form->findChild<QScrollArea*>();
-        const bool wider = form->Button1->geometry().right() >= scrollArea->viewport()->width();
-        EXPECT_EQ(scrollArea->horizontalScrollBar()->isVisible(), wider);
-        EXPECT_EQ(wider, pixelsPerInch > 96);
+        EXPECT_EQ(scrollArea->horizontalScrollBar()->isVisible(), screen.scrolls);
+        EXPECT_FALSE(scrollArea->verticalScrollBar()->isVisible());
+        if (screen.scrolls) {
+            // The scroll range reaches the farthest control.
+            EXPECT_EQ(scrollArea->widget()->minimumWidth(), form->Button1->geometry().right() + 1);
+        }
     }
 }
 

@@ -136,4 +136,88 @@ TEST(FitLayout, ScalesEachEdgeOnItsOwn)
     EXPECT_EQ(FitLayout(form, 96, 3).Bounds[Label1], (TBounds{2, 2, 1, 1}));
 }
 
+struct ClientCase {
+    const char* what;
+    int measured;
+    std::array<TBounds, ControlCount> extents;
+    TClientSize storedClient;
+    TClientSize largestClient;
+    TClientSize expected;
+};
+
+void PrintTo(const ClientCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+// Form1 fitted for a font measuring 19 (150 % scale): Button1 ends at 355, past the stored
+// client width of 346; Label2 ends at 161, past its height of 150.
+constexpr std::array<TBounds, ControlCount> At150Percent = {
+    TBounds{19, 66, 80, 19}, {19, 142, 57, 19}, {0, 0, 506, 19}, {19, 95, 238, 31}, {266, 95, 89, 29}};
+
+std::array<TBounds, ControlCount> With(std::array<TBounds, ControlCount> extents, std::size_t control, TBounds bounds)
+{
+    extents[control] = bounds;
+    return extents;
+}
+
+class FitClientSizeTest : public ::testing::TestWithParam<ClientCase> {};
+
+TEST_P(FitClientSizeTest, HoldsEveryControl)
+{
+    const auto& c = GetParam();
+    const TClientSize client = FitClientSize(Form1Layout(), c.measured, c.extents, c.storedClient, c.largestClient);
+    EXPECT_EQ(client, c.expected) << c.what << ": " << client.Width << "x" << client.Height;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FitClientSizeTest,
+    ::testing::Values(
+        ClientCase{"the designer's screen keeps the stored client area", 13, Designed, {346, 150}, {0, 0}, {346, 150}},
+        ClientCase{"a taller title bar that leaves room for the controls changes nothing",
+                   13,
+                   Designed,
+                   {344, 137},
+                   {1024, 768},
+                   {344, 137}},
+        ClientCase{"a top line wider than the window does not grow it",
+                   13,
+                   With(Designed, Label3, {0, 0, 1000, 13}),
+                   {346, 150},
+                   {0, 0},
+                   {346, 150}},
+        ClientCase{"150 % grows by the controls' ratio", 19, At150Percent, {346, 137}, {1024, 740}, {506, 219}},
+        ClientCase{"a status text longer than the grown width widens the window",
+                   19,
+                   With(At150Percent, Label2, {19, 142, 600, 19}),
+                   {346, 137},
+                   {1024, 740},
+                   {619, 219}},
+        ClientCase{"a control below the grown height deepens the window",
+                   19,
+                   With(At150Percent, Button1, {266, 95, 89, 250}),
+                   {346, 137},
+                   {1024, 740},
+                   {506, 345}},
+        ClientCase{"the work area bounds the growth", 19, At150Percent, {346, 137}, {400, 200}, {400, 200}},
+        ClientCase{"a work area smaller than the stored client area shrinks nothing",
+                   19,
+                   At150Percent,
+                   {346, 150},
+                   {300, 100},
+                   {346, 150}},
+        ClientCase{"a font measuring 0 grows only to the controls",
+                   0,
+                   With(Designed, Edit1, {13, 65, 400, 21}),
+                   {346, 150},
+                   {0, 0},
+                   {413, 150}},
+        ClientCase{"a smaller font never shrinks below the stored size",
+                   10,
+                   With(Designed, Label2, {10, 75, 400, 10}),
+                   {346, 150},
+                   {0, 0},
+                   {410, 150}}),
+    CaseName());
+
 } // namespace

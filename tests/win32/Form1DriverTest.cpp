@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -624,6 +625,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"TaiwanCalendar", TaiwanCalendar, ServerTimeInTaiwanCalendar}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Sends the program's window a message of the test's own through a hook of `library`
+// (built beside this test), which handles it inside the program's process.
+::testing::AssertionResult SendThroughHook(const TProgram& program, const wchar_t* library, const char* hookName,
+                                           const wchar_t* message, WPARAM wParam = 0)
+{
+    const HMODULE hookLibrary = LoadLibraryW(library);
+    if (!hookLibrary)
+        return ::testing::AssertionFailure() << "LoadLibraryW failed with error " << GetLastError();
+    const auto hookProc =
+        reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(hookLibrary, hookName)));
+    const HHOOK hook =
+        hookProc ? SetWindowsHookExW(WH_CALLWNDPROC, hookProc, hookLibrary, program.ThreadId()) : nullptr;
+    const DWORD error = GetLastError();
+    if (hook) {
+        SendMessageW(program.Form1, RegisterWindowMessageW(message), wParam, 0);
+        UnhookWindowsHookEx(hook);
+    }
+    FreeLibrary(hookLibrary);
+    if (!hookProc)
+        return ::testing::AssertionFailure() << "the hook library exports no " << hookName;
+    if (!hook)
+        return ::testing::AssertionFailure() << "SetWindowsHookExW failed with error " << error;
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PrivateNetwork, AnnouncedSettingsChangeTakesEffectAtTheNextPress)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
@@ -634,16 +660,8 @@ TEST(PrivateNetwork, AnnouncedSettingsChangeTakesEffectAtTheNextPress)
     ASSERT_EQ(program.Press(L"127.0.0.1"), L"15.12.2026 14:05:09");
 
     // The change made inside the program's process (see LocaleChangeHook.cpp).
-    const HMODULE hookLibrary = LoadLibraryW(L"LocaleChangeHook.dll");
-    ASSERT_NE(hookLibrary, nullptr) << "LoadLibraryW failed with error " << GetLastError();
-    const auto hookProc =
-        reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(hookLibrary, "ChangeShortDateHook")));
-    ASSERT_NE(hookProc, nullptr) << "LocaleChangeHook.dll exports no ChangeShortDateHook";
-    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, hookProc, hookLibrary, program.ThreadId());
-    ASSERT_NE(hook, nullptr) << "SetWindowsHookExW failed with error " << GetLastError();
-    SendMessageW(program.Form1, RegisterWindowMessageW(L"NtpClockTest.ChangeShortDate"), 0, 0);
-    UnhookWindowsHookEx(hook);
-    FreeLibrary(hookLibrary);
+    ASSERT_TRUE(
+        SendThroughHook(program, L"LocaleChangeHook.dll", "ChangeShortDateHook", L"NtpClockTest.ChangeShortDate"));
     EXPECT_EQ(program.Press(L"127.0.0.1"), L"15.12.2026 14:05:09") << "read only when the change is announced";
 
     SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000,
@@ -676,6 +694,149 @@ TEST(PrivateNetwork, EachPressLoadsTheSocketLibraryAnew)
     EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09") << "the window stays as the last press left it";
     EXPECT_TRUE(server.WaitForAnswered(1));
     EXPECT_EQ(server.Requests(), 1) << "the press without the socket library sends nothing";
+}
+
+// The screen's resolution as the Control Panel sets it for the user (Wine reads it when a
+// program starts), put back when the test ends.
+class TPinnedPixelsPerInch {
+public:
+    explicit TPinnedPixelsPerInch(DWORD pixelsPerInch)
+    {
+        DWORD size = sizeof FSaved;
+        FHadOne = RegGetValueW(HKEY_CURRENT_USER, Key, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &FSaved, &size) ==
+                  ERROR_SUCCESS;
+        Set(pixelsPerInch);
+    }
+
+    ~TPinnedPixelsPerInch()
+    {
+        if (FHadOne)
+            Set(FSaved);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels");
+    }
+
+    TPinnedPixelsPerInch(const TPinnedPixelsPerInch&) = delete;
+    TPinnedPixelsPerInch& operator=(const TPinnedPixelsPerInch&) = delete;
+
+private:
+    static constexpr const wchar_t* Key = L"Control Panel\\Desktop";
+
+    static void Set(DWORD pixelsPerInch)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels", REG_DWORD, &pixelsPerInch, sizeof pixelsPerInch);
+    }
+
+    DWORD FSaved = 0;
+    bool FHadOne = false;
+};
+
+// A control's bounds in its parent's client area.
+RECT BoundsInParent(HWND control)
+{
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+LONG HeightOf(HWND control)
+{
+    const RECT bounds = BoundsInParent(control);
+    return bounds.bottom - bounds.top;
+}
+
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string Describe(const RECT& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
+           "x" + std::to_string(rect.bottom - rect.top);
+}
+
+// Button1 and the status label's whole text lie in Form1's client area, with no scroll bar
+// and the window on the work area. Returns the window's bounds.
+RECT ExpectEveryControlWhole(const TProgram& program)
+{
+    RECT client{};
+    GetClientRect(program.Form1, &client);
+    RECT window{};
+    GetWindowRect(program.Form1, &window);
+    const RECT button = BoundsInParent(program.Button1);
+    const RECT label = BoundsInParent(program.Label2);
+    std::cout << "window " << Describe(window) << ", client " << Describe(client) << ", Button1 " << Describe(button)
+              << ", Label2 " << Describe(label) << "\n";
+
+    const LONG style = GetWindowLongW(program.Form1, GWL_STYLE);
+    EXPECT_FALSE(style & WS_HSCROLL) << "a horizontal scroll bar shows";
+    EXPECT_FALSE(style & WS_VSCROLL) << "a vertical scroll bar shows";
+    EXPECT_TRUE(Contains(client, button)) << "Button1 at " << Describe(button) << " outside " << Describe(client);
+    EXPECT_TRUE(Contains(client, label)) << "Label2 at " << Describe(label) << " outside " << Describe(client);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    EXPECT_TRUE(GetMonitorInfoW(MonitorFromWindow(program.Form1, MONITOR_DEFAULTTONEAREST), &monitor));
+    EXPECT_TRUE(Contains(monitor.rcWork, window)) << "the window leaves the work area " << Describe(monitor.rcWork);
+    return window;
+}
+
+class ScreenScaleTest : public ::testing::TestWithParam<DWORD> {};
+
+// After a press that shows a time, at each scale a user sets (100, 125, 150 and 200 %),
+// Button1 and the status label's whole text are in view without scrolling.
+TEST_P(ScreenScaleTest, PressShowsEveryControlWhole)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    const DWORD pixelsPerInch = GetParam();
+    TPinnedPixelsPerInch screen(pixelsPerInch);
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
+
+    const RECT window = ExpectEveryControlWhole(program);
+    if (pixelsPerInch == 96) {
+        EXPECT_EQ(window.right - window.left, 354) << "the stored outer size";
+        EXPECT_EQ(window.bottom - window.top, 177) << "the stored outer size";
+    } else {
+        EXPECT_GT(HeightOf(program.Button1), 20) << "the controls grew with the resolution";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateNetwork, ScreenScaleTest, ::testing::Values(96, 120, 144, 192),
+                         [](const auto& info) { return "At" + std::to_string(info.param) + "PixelsPerInch"; });
+
+// Moved to a monitor of another resolution, the window fits itself there, and back on the
+// first one it is as it was.
+TEST(PrivateNetwork, RefitsOnAMonitorOfAnotherResolution)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    TPinnedPixelsPerInch screen(96);
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
+    RECT stored{};
+    GetWindowRect(program.Form1, &stored);
+    const LONG storedButtonHeight = HeightOf(program.Button1);
+
+    ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.ChangeDpi", 192));
+    const RECT window = ExpectEveryControlWhole(program);
+    EXPECT_GT(window.right - window.left, 354) << "the window grew";
+    EXPECT_GT(HeightOf(program.Button1), storedButtonHeight) << "the controls grew";
+
+    ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.ChangeDpi", 96));
+    RECT back{};
+    GetWindowRect(program.Form1, &back);
+    EXPECT_EQ(back.right - back.left, 354) << "the stored outer size again";
+    EXPECT_EQ(back.bottom - back.top, 177) << "the stored outer size again";
+    EXPECT_EQ(HeightOf(program.Button1), storedButtonHeight);
+    EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09") << "the time stays";
 }
 
 } // namespace

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <initializer_list>
 
 namespace {
 
@@ -68,9 +67,15 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
     Label3->setFont(MakeFormFont(form.Controls[::Label3].Font, fitted.OwnFontHeight[::Label3]));
     PlaceControls(fitted);
 
-    // Qt can set only the client size of a window that is not yet framed.
+    // Qt can set only the client size of a window that is not yet framed. The frame is
+    // not known yet either, so the work area itself bounds the client area.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize workArea = screen ? screen->availableGeometry().size() : QSize();
+    const TClientSize client =
+        FitClientSize(form, QFontMetrics(formFont).height(), ControlExtents(), {form.ClientWidth, form.ClientHeight},
+                      {workArea.width(), workArea.height()});
     move(form.Bounds.Left, form.Bounds.Top);
-    resize(form.ClientWidth, form.ClientHeight);
+    resize(client.Width, client.Height);
 
     FSettings = LoadQtRegionalSettings();
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -81,9 +86,12 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
 
 int TForm1::ScreenPixelsPerInch()
 {
-    // Without a screen (none attached yet) the layout stays as designed, at 96.
+    // Without a screen (none attached yet) the layout stays as designed, at 96. Qt divides
+    // the screen's resolution by the scale factor that it applies itself (a screen scale
+    // factor set for the session), so less than 96 means that Qt already enlarges the
+    // whole window: fitting to it as well would shrink the font to nothing.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
+    return screen ? std::max(96, static_cast<int>(std::lround(screen->logicalDotsPerInch()))) : 96;
 }
 
 void TForm1::Button1Click()
@@ -157,17 +165,22 @@ void TForm1::ResizeLabel(QLabel* label)
     UpdateScrollRange();
 }
 
-// The scroll range reaches the farthest control; the top line only spans what there is,
-// so it counts downwards alone.
+std::array<TBounds, ControlCount> TForm1::ControlExtents() const
+{
+    const std::array<const QWidget*, ControlCount> widgets{Label1, Label2, Label3, Edit1, Button1};
+    std::array<TBounds, ControlCount> extents;
+    for (std::size_t i = 0; i < ControlCount; ++i) {
+        const QRect bounds = widgets[i]->geometry();
+        extents[i] = {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    }
+    return extents;
+}
+
+// The scroll range reaches the farthest control.
 void TForm1::UpdateScrollRange()
 {
-    int right = 0;
-    int bottom = Label3->y() + Label3->height();
-    for (const QWidget* control : std::initializer_list<const QWidget*>{Label1, Label2, Edit1, Button1}) {
-        right = std::max(right, control->x() + control->width());
-        bottom = std::max(bottom, control->y() + control->height());
-    }
-    FClient->setMinimumSize(right, bottom);
+    const TClientSize extent = ControlsExtent(Form1Layout(), ControlExtents());
+    FClient->setMinimumSize(extent.Width, extent.Height);
 }
 
 bool TForm1::IsPressKey(const QEvent* event) const

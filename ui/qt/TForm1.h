@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +41,8 @@ private:
     void PlaceControls(const TFittedLayout& fitted);
     QLabel* MakeLabel(const TControlLayout& control);
     void ResizeLabel(QLabel* label);
+    // The controls' bounds as they are now, in the order of the layout.
+    std::array<TBounds, ControlCount> ControlExtents() const;
     void UpdateScrollRange();
     bool IsPressKey(const QEvent* event) const;
     void ShowError(const std::string& message);

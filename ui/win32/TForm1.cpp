@@ -5,6 +5,7 @@
 #include "Utf16.h"
 #include "Win32RegionalSettings.h"
 #include "WindowCreation.h"
+#include "WindowDpi.h"
 
 #include <algorithm>
 #include <exception>
@@ -13,6 +14,12 @@
 namespace {
 
 constexpr wchar_t WindowClassName[] = L"TForm1";
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD FormExtendedStyle = 0;
+
+// Before the build's minimum Windows version knew it: sent from Windows 8.1 on, when the
+// window moves to a monitor of another resolution.
+constexpr UINT DpiChangedMessage = 0x02E0;
 
 // Control identifiers start above IDOK and IDCANCEL, which the dialog manager sends for
 // Enter and Escape: Button1 is not the default button, so Enter in Edit1 must press nothing.
@@ -124,19 +131,19 @@ TForm1::TForm1(HINSTANCE instance, HWND applicationWindow, std::string applicati
     RegisterClassExW(&windowClass);
 
     const TFormLayout& form = Form1Layout();
-    CreateFonts();
     try {
-        // The window keeps its stored place and outer size whatever the fitting did.
-        CheckCreated(CreateWindowExW(
-            0, WindowClassName, ToUtf16(form.Caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, form.Bounds.Left,
-            form.Bounds.Top, form.Bounds.Width, form.Bounds.Height, applicationWindow, nullptr, instance, this));
+        // Made at its stored place and size, which it keeps wherever its controls fit; the
+        // window tells the resolution that they are fitted to.
+        CheckCreated(CreateWindowExW(FormExtendedStyle, WindowClassName, ToUtf16(form.Caption).c_str(), FormStyle,
+                                     form.Bounds.Left, form.Bounds.Top, form.Bounds.Width, form.Bounds.Height,
+                                     applicationWindow, nullptr, instance, this));
         CreateControls(instance);
+        Fit(WindowPixelsPerInch(FHandle), {form.Bounds.Left, form.Bounds.Top});
     } catch (...) {
         Release();
         throw;
     }
     ReadRegionalSettings();
-    UpdateScrollBars();
 }
 
 TForm1::~TForm1()
@@ -156,15 +163,12 @@ void TForm1::Release()
     DeleteObject(FLabel3Font);
 }
 
-void TForm1::CreateFonts()
+void TForm1::CreateFonts(int pixelsPerInch)
 {
     const TFormLayout& form = Form1Layout();
-    const HDC screen = GetDC(nullptr);
-    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-
     FFont = CreateLayoutFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
-    FFitted = FitLayout(form, pixelsPerInch, TextExtent(FFont, L"0").cy);
+    FTextHeight = TextExtent(FFont, L"0").cy;
+    FFitted = FitLayout(form, pixelsPerInch, FTextHeight);
     DeleteObject(FFont);
     FFont = CreateLayoutFont(form.Font, FFitted.FormFontHeight);
     FLabel3Font = CreateLayoutFont(form.Controls[Label3].Font, FFitted.OwnFontHeight[Label3]);
@@ -185,15 +189,69 @@ void TForm1::CreateControls(HINSTANCE instance)
         const TControlLayout& control = form.Controls[i];
         const TControlKind kind = KindOf(control.Class);
         const DWORD tabStop = control.TabOrder == NoTabStop ? 0 : WS_TABSTOP;
+        // Placed by Fit.
+        FControls[i] = CheckCreated(CreateWindowExW(kind.ExtendedStyle, kind.ClassName, ToUtf16(control.Text).c_str(),
+                                                    WS_CHILD | WS_VISIBLE | tabStop | kind.Style, 0, 0, 0, 0, FHandle,
+                                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ControlId(i))),
+                                                    instance, nullptr));
+    }
+}
+
+void TForm1::Fit(int pixelsPerInch, POINT topLeft)
+{
+    // The fitted bounds are the unscrolled ones.
+    Scroll(SB_HORZ, SB_TOP);
+    Scroll(SB_VERT, SB_TOP);
+    const HFONT previousFont = FFont;
+    const HFONT previousLabel3Font = FLabel3Font;
+    CreateFonts(pixelsPerInch);
+    for (std::size_t i = 0; i < ControlCount; ++i) {
+        const TControlLayout& control = Form1Layout().Controls[i];
         const TBounds& bounds = FFitted.Bounds[i];
-        FControls[i] = CheckCreated(CreateWindowExW(
-            kind.ExtendedStyle, kind.ClassName, ToUtf16(control.Text).c_str(),
-            WS_CHILD | WS_VISIBLE | tabStop | kind.Style, bounds.Left, bounds.Top, bounds.Width, bounds.Height, FHandle,
-            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ControlId(i))), instance, nullptr));
-        SendMessageW(FControls[i], WM_SETFONT, reinterpret_cast<WPARAM>(control.OwnFont ? FLabel3Font : FFont), FALSE);
+        SetWindowPos(FControls[i], nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(FControls[i], WM_SETFONT, reinterpret_cast<WPARAM>(control.OwnFont ? FLabel3Font : FFont), TRUE);
         if (control.Class == TControlClass::Label)
             FitLabelToText(i);
     }
+    DeleteObject(previousFont);
+    DeleteObject(previousLabel3Font);
+    FitClientArea(pixelsPerInch, topLeft);
+}
+
+void TForm1::FitClientArea(int pixelsPerInch, POINT topLeft)
+{
+    const TFormLayout& form = Form1Layout();
+    // The frame and caption bar grow with the resolution too, and must not eat the client
+    // area: the stored outer size leaves less of it than on the designer's screen.
+    const SIZE frame = FrameExtra(FormStyle, FormExtendedStyle, pixelsPerInch);
+    const RECT workArea = WorkAreaOf(FHandle);
+    const TClientSize stored{form.Bounds.Width - frame.cx, form.Bounds.Height - frame.cy};
+    const TClientSize client =
+        FitClientSize(form, FTextHeight, ControlExtents(), stored,
+                      {workArea.right - workArea.left - frame.cx, workArea.bottom - workArea.top - frame.cy});
+    const int width = client.Width + frame.cx;
+    const int height = client.Height + frame.cy;
+    // A window grown past the work area's edge moves back onto it, as far as it can.
+    const int left = std::max<int>(workArea.left, std::min<int>(topLeft.x, workArea.right - width));
+    const int top = std::max<int>(workArea.top, std::min<int>(topLeft.y, workArea.bottom - height));
+    SetWindowPos(FHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Unchanged, the size brings no WM_SIZE.
+    UpdateScrollBars();
+    FitLabelToText(Label3);
+}
+
+std::array<TBounds, ControlCount> TForm1::ControlExtents() const
+{
+    std::array<TBounds, ControlCount> extents;
+    for (std::size_t i = 0; i < ControlCount; ++i) {
+        RECT bounds{};
+        GetWindowRect(FControls[i], &bounds);
+        MapWindowPoints(nullptr, FHandle, reinterpret_cast<POINT*>(&bounds), 2);
+        extents[i] = {bounds.left + FScrolled.x, bounds.top + FScrolled.y, bounds.right - bounds.left,
+                      bounds.bottom - bounds.top};
+    }
+    return extents;
 }
 
 void TForm1::FitLabelToText(std::size_t label)
@@ -266,8 +324,16 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTINGCHANGE: // also WM_WININICHANGE
         ReadRegionalSettings();
         break;
+    case DpiChangedMessage: {
+        // Windows suggests where the window goes on the new monitor; its size follows the
+        // controls fitted there.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        Fit(HIWORD(wParam), {suggested->left, suggested->top});
+        return 0;
+    }
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) {
+        // Not before Fit has made the fonts and placed the controls.
+        if (wParam != SIZE_MINIMIZED && FFont) {
             UpdateScrollBars();
             FitLabelToText(Label3);
         }
@@ -312,6 +378,7 @@ void TForm1::Button1Click()
     const auto label2 = [this](const std::string& text) {
         SetWindowTextW(FControls[Label2], ToUtf16(text).c_str());
         FitLabelToText(Label2);
+        UpdateScrollBars();
     };
     // An error escaping the command ends here, where the window's message is handled, and
     // the window goes on working.
@@ -341,17 +408,11 @@ void TForm1::ReadRegionalSettings()
 
 void TForm1::UpdateScrollBars()
 {
-    // The controls' extent, less the top-aligned label, whose width follows the window.
-    int right = 0;
-    int bottom = 0;
-    for (std::size_t i = 0; i < ControlCount; ++i) {
-        if (Form1Layout().Controls[i].Align == TAlign::None)
-            right = std::max(right, FFitted.Bounds[i].Right());
-        bottom = std::max(bottom, FFitted.Bounds[i].Bottom());
-    }
+    // The controls as they are: the status label as long as its text.
+    const TClientSize extent = ControlsExtent(Form1Layout(), ControlExtents());
     RECT client{};
     GetClientRect(FHandle, &client);
-    const int extents[] = {right, bottom};
+    const int extents[] = {extent.Width, extent.Height};
     const LONG clientSizes[] = {client.right, client.bottom};
     for (const int bar : {SB_HORZ, SB_VERT}) {
         SCROLLINFO info{};
@@ -370,7 +431,7 @@ void TForm1::Scroll(int bar, WORD request)
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     GetScrollInfo(FHandle, bar, &info);
-    const int target = ScrollTarget(info, request, TextExtent(FFont, L"0").cy);
+    const int target = ScrollTarget(info, request, FTextHeight);
     LONG& scrolled = bar == SB_HORZ ? FScrolled.x : FScrolled.y;
     // A range change can leave the children scrolled further than the bar now allows.
     const int delta = scrolled - target;

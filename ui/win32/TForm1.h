@@ -30,8 +30,14 @@ private:
 
     // Destroys the window and the fonts: on the way out, or when making them failed.
     void Release();
-    void CreateFonts();
+    void CreateFonts(int pixelsPerInch);
     void CreateControls(HINSTANCE instance);
+    // Fits fonts, controls and client area to a screen of pixelsPerInch, the window's outer
+    // top left corner wanted at topLeft.
+    void Fit(int pixelsPerInch, POINT topLeft);
+    void FitClientArea(int pixelsPerInch, POINT topLeft);
+    // The controls' bounds as they are now, unscrolled, in the order of the layout.
+    std::array<TBounds, ControlCount> ControlExtents() const;
     void FitLabelToText(std::size_t label);
     void SaveFocus();
     void Command(WORD id, WORD notification);
@@ -44,6 +50,8 @@ private:
     HWND FHandle = nullptr;
     std::string FApplicationTitle;
     TFittedLayout FFitted;
+    // The height of "0" in the form's font before fitting, which the fitting scales by.
+    int FTextHeight = 0;
     HFONT FFont = nullptr;
     HFONT FLabel3Font = nullptr;
     std::array<HWND, ControlCount> FControls{};
