@@ -12,6 +12,8 @@
 # up too.
 #   test-windows.sh
 set -eu
+# Everything started here ends on an interrupt or TERM to this script (group-run.sh).
+[ "${NTPCLOCK_GROUP_RUN:-}" = "$PPID" ] || exec "$(dirname "$0")/group-run.sh" "$0" "$@"
 cd "$(dirname "$0")/.."
 
 # build DIR TOOLCHAIN
