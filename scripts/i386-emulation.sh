@@ -21,7 +21,7 @@ name=ntpclock-i386
 # An i386 executable or shared object (ELF class 32, little-endian, machine 3).
 magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-emulator=/usr/bin/qemu-i386
+emulator=$(command -v qemu-i386 || echo /usr/bin/qemu-i386)
 lock=/run/ntpclock-i386-emulation.lock
 
 runs_i386() {
