@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 # build DIR TOOLCHAIN
 build() {
     cmake -S . -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DNTPCLOCK_QT=OFF -DNTPCLOCK_WERROR=ON
+        -DNTPCLOCK_WERROR=ON
     cmake --build "$1" -j2
 }
 
