@@ -15,13 +15,14 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # The command that a case stops: a script with a child and an orphan, which says when
-# they run and whether its TERM trap ran.
+# they run and whether the script and the orphan had TERM (a KILL, the last resort for
+# what outlives TERM, leaves no trace).
 cat >"$work/tree.sh" <<'TREE'
 #!/bin/sh
 trap 'echo "tree: stopped by TERM"; exit 143' TERM
 sleep 600 &
-(sleep 600 &)
-echo "tree: running in $(readlink /proc/self/ns/net)"
+(sh -c 'trap "echo \"orphan: stopped by TERM\"; exit 143" TERM; sleep 600 & wait' &)
+echo "tree: running"
 wait
 TREE
 # Wine for wine-run.sh, which runs `wine` from PATH for a win32 prefix: it writes to both
@@ -125,23 +126,23 @@ run_case() {
     wait "$job" || status=$?
     [ "$status" -eq "$expected" ] || fail "exit status $status after $signal, not $expected"
     check_$case
-    namespace=$(sed -n 's/^tree: running in //p' "$log")
+    # A private network namespace lives as long as a process in it: none left, none there.
     within 60 none_left || fail "left running 60 s after the signal: $(started | tr '\n' ' ')"
-    if [ -n "$namespace" ] && [ "$namespace" != "$(readlink /proc/self/ns/net)" ]; then
-        for link in /proc/[0-9]*/ns/net; do
-            [ "$(readlink "$link" 2>/dev/null)" != "$namespace" ] || fail "$namespace still has ${link%/ns/net}"
-        done
-    fi
     [ "$(binfmt_state)" = "$binfmt_before" ] || fail "binfmt_misc is not as it was: $(binfmt_state)"
     echo "---- $case: exit status $status; its output:"
     cat "$log"
 }
 
-check_group_ctrl_c() { :; }
-check_group_term() { logged 'tree: stopped by TERM' || fail "the command got no TERM"; }
-check_netns_ctrl_c() { :; }
-check_netns_term() { check_group_term; }
-check_netns_kill() { within 30 logged 'tree: stopped by TERM' || fail "the command got no TERM"; }
+# Whatever the signal, every process of the tree has TERM and its traps run.
+check_tree() {
+    within 30 logged 'tree: stopped by TERM' || fail "the command got no TERM"
+    within 30 logged 'orphan: stopped by TERM' || fail "the orphan got no TERM"
+}
+check_group_ctrl_c() { check_tree; }
+check_group_term() { check_tree; }
+check_netns_ctrl_c() { check_tree; }
+check_netns_term() { check_tree; }
+check_netns_kill() { check_tree; }
 # The program that ctest's KILL leaves hanging, as Wine leaves it until the suite's end.
 check_wine_run_kill() {
     check_wine_run_term
@@ -156,8 +157,8 @@ check_wine_suite_term() {
     [ -z "$(ls -d "$work"/windows-build/wine.* 2>/dev/null)" ] || fail "left in the build: $(ls "$work/windows-build")"
 }
 check_wine_suite_ctrl_c() { check_wine_suite_term; }
-check_i386_term() { :; }
-check_i386_ctrl_c() { :; }
+check_i386_term() { check_tree; }
+check_i386_ctrl_c() { check_tree; }
 
 has_tree() { logged 'tree: running'; }
 has_program() { logged 'program:'; }
@@ -211,12 +212,19 @@ handler_case() {
     [ -z "$mounted" ] || umount "$binfmt"
 }
 check_i386_leftover() {
+    check_tree
     logged 'replacing .*ntpclock-i386' || fail "the leftover handler was not recognised"
     [ ! -e "$binfmt/ntpclock-i386" ] || fail "the leftover handler is still there"
     binfmt_before=$(binfmt_state)
 }
-check_i386_with_good_qemu() { ! logged 'running 32-bit code' || fail "registered a handler of its own over a good one"; }
-check_i386_behind_old_qemu() { logged 'in front of: stop-test-old-qemu' || fail "no handler of its own in front"; }
+check_i386_with_good_qemu() {
+    check_tree
+    ! logged 'running 32-bit code' || fail "registered a handler of its own over a good one"
+}
+check_i386_behind_old_qemu() {
+    check_tree
+    logged 'in front of: stop-test-old-qemu' || fail "no handler of its own in front"
+}
 handler_case i386_leftover ntpclock-i386 /usr/bin/qemu-i386
 handler_case i386_behind_old_qemu stop-test-old-qemu "$work/old-qemu"
 handler_case i386_with_good_qemu stop-test-good-qemu /usr/bin/qemu-i386
