@@ -99,7 +99,9 @@ query() {
     window=$1
     output=$2
     shift 2
-    # Time for the first paint, which no X event announces.
+    # Time for the first paint. Only the X server's DAMAGE extension tells when a window
+    # has been drawn (the start-up benchmark's probe watches it that way); none of the
+    # tools used here can wait for it, so the window is given a second.
     sleep 1
     # A window that the window manager leaves alone cannot be activated through it.
     timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"

@@ -5,18 +5,26 @@
 # be there already. Safe to run again: apt skips what is already there. Starts no system
 # daemon: the tests run their own chronyd from an unpacked copy of the package (see
 # fetch-chrony.sh).
-#   setup.sh [--tests]
+# No package that is there already is removed: where apt would remove one, setup.sh says
+# which and why, and stops.
+#   setup.sh [--tests [--upgrade-qemu]]
+#   --upgrade-qemu  where older qemu packages stand in the way of the emulator the tests
+#                   need, upgrade them to their bookworm-backports versions instead of stopping
 set -eu
 
 tests=
-case "${1:-}" in
-"") ;;
---tests) tests=1 ;;
-*)
-    echo "usage: setup.sh [--tests]" >&2
-    exit 2
-    ;;
-esac
+upgrade_qemu=
+qemu=
+for argument in "$@"; do
+    case $argument in
+    --tests) tests=1 ;;
+    --upgrade-qemu) upgrade_qemu=1 ;;
+    *)
+        echo "usage: setup.sh [--tests [--upgrade-qemu]]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "setup.sh: run as root (it installs Debian packages)" >&2
@@ -58,29 +66,55 @@ if [ -n "$tests" ]; then
         dpkg --add-architecture i386
     fi
     # qemu runs the 32-bit Windows build where the kernel runs no 32-bit code
-    # (i386-emulation.sh). Debian 12's own qemu 7.2 cannot serve: it ignores the address
-    # reservations of Wine's 32-bit loader, so each process takes minutes to start, and it
-    # crashes a program when Wine catches an exception of its own. The backport of a later
-    # release, from Debian's own backports suite, on the mirror this machine already uses,
-    # does both right; only the packages asked for below are taken from it.
-    if ! grep -qrs '^[^#]*bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d; then
-        mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-        [ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) bookworm .*/\2/p' \
-            /etc/apt/sources.list 2>/dev/null | head -n 1)
-        if [ -z "$mirror" ]; then
-            echo "setup.sh: found no Debian 12 mirror in apt's sources to take bookworm-backports from" >&2
-            exit 1
+    # (i386-emulation.sh), from 8.1 on. Debian 12's own qemu 7.2 cannot serve: it ignores
+    # the address reservations of Wine's 32-bit loader, so each process takes minutes to
+    # start, and it crashes a program when Wine catches an exception of its own. A qemu-i386
+    # that will do is kept; otherwise the backport of a later release comes from Debian's
+    # own backports suite, on the mirror this machine already uses, signed by Debian's
+    # archive key as its other suites are; only the packages asked for below are taken
+    # from it.
+    version=$(qemu-i386 --version 2>/dev/null | sed -n '1s/^qemu-i386 version \([0-9.]*\).*/\1/p')
+    if [ -n "$version" ] && dpkg --compare-versions "$version" ge 8.1; then
+        echo "setup.sh: keeping the installed qemu-i386 $version"
+    else
+        qemu=1
+        # Whether apt reads a bookworm-backports source: from sources.list and
+        # sources.list.d/*.list and *.sources, enabled.
+        if ! apt-get update --print-uris | grep -q '/dists/bookworm-backports/'; then
+            mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+            [ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) bookworm .*/\2/p' \
+                /etc/apt/sources.list 2>/dev/null | head -n 1)
+            if [ -z "$mirror" ]; then
+                echo "setup.sh: found no Debian 12 mirror in apt's sources to take bookworm-backports from" >&2
+                exit 1
+            fi
+            printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: %s\n' \
+                "$mirror" /usr/share/keyrings/debian-archive-keyring.gpg >/etc/apt/sources.list.d/bookworm-backports.sources
         fi
-        printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\n' "$mirror" \
-            >/etc/apt/sources.list.d/bookworm-backports.sources
     fi
 fi
 
 apt-get update -q
+if [ -n "$qemu" ]; then
+    # Backports' qemu-user breaks qemu-user-static and qemu-user-binfmt before 9.1: apt
+    # upgrades them to their backports versions or removes them, and with them go the
+    # handlers for other processors' programs that the machine has now. A package that
+    # is there already changes only when asked for; one is never removed (--no-remove).
+    changes=$(apt-get install -s -q --no-install-recommends -t bookworm-backports qemu-user |
+        sed -n 's/^Remv \([^ ]*\) \[\([^]]*\)\].*/\1 \2 (removed)/p; s/^Inst \([^ ]*\) \[\([^]]*\)\].*/\1 \2 (upgraded)/p' |
+        grep -v '^qemu-user ' || true)
+    if [ -n "$changes" ] && [ -z "$upgrade_qemu" ]; then
+        echo "setup.sh: the Windows tests need qemu-i386 8.1 or later, from bookworm-backports' qemu-user;" \
+            "installing it would change these packages of this machine:" >&2
+        echo "$changes" | sed 's/^/    /' >&2
+        echo "setup.sh: to upgrade them to their bookworm-backports versions with it, run: setup.sh --tests --upgrade-qemu" >&2
+        exit 1
+    fi
+fi
 # shellcheck disable=SC2086 # one word per package
-apt-get install -y -q --no-install-recommends $packages
-if [ -n "$tests" ]; then
-    apt-get install -y -q --no-install-recommends -t bookworm-backports qemu-user
+apt-get install -y -q --no-install-recommends --no-remove $packages
+if [ -n "$qemu" ]; then
+    apt-get install -y -q --no-install-recommends --no-remove -t bookworm-backports qemu-user
 fi
 
 # chronyd is the real NTP peer of the tests. Installing the package would start the

@@ -12,12 +12,14 @@
 # up too.
 #   test-windows.sh
 set -eu
+# Everything started here ends on an interrupt or TERM to this script (group-run.sh).
+[ "${NTPCLOCK_GROUP_RUN:-}" = "$PPID" ] || exec "$(dirname "$0")/group-run.sh" "$0" "$@"
 cd "$(dirname "$0")/.."
 
 # build DIR TOOLCHAIN
 build() {
     cmake -S . -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DNTPCLOCK_QT=OFF -DNTPCLOCK_WERROR=ON
+        -DNTPCLOCK_WERROR=ON
     cmake --build "$1" -j2
 }
 

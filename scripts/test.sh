@@ -6,6 +6,8 @@
 #   4. a short run of each fuzz target;
 #   5. the 32-bit Windows build and its suite under Wine.
 set -eu
+# Everything started here ends on an interrupt or TERM to this script (group-run.sh).
+[ "${NTPCLOCK_GROUP_RUN:-}" = "$PPID" ] || exec "$(dirname "$0")/group-run.sh" "$0" "$@"
 cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh --tests

@@ -9,8 +9,9 @@
 # Every process a Windows program starts (the program under test, Wine's desktop process,
 # a crash handler) inherits the program's Unix descriptors. Were those ctest's pipes, ctest
 # would wait for the last such process to end, not for the test. So the program writes
-# into files of this script's own, which are copied out once it has ended; whatever it
-# left behind keeps only those files open.
+# into files that are deleted as soon as they are open (nothing is left behind however
+# this script ends), and tail passes what it writes on while it runs, until this script
+# has ended: a test that ctest kills at its timeout still shows what the program wrote.
 set -eu
 if [ -z "${WINEPREFIX:-}" ]; then
     echo "wine-run.sh: WINEPREFIX is not set; scripts/test-windows.sh prepares a prefix" >&2
@@ -27,15 +28,30 @@ else
 fi
 
 output=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
-program=
-trap 'rm -rf "$output"' EXIT
-# Interrupted (ctest's timeout, Ctrl+C), the program ends too, and what it wrote is shown.
-trap '[ -z "$program" ] || kill "$program" 2>/dev/null; cat "$output/out"; cat "$output/err" >&2; exit 130' INT TERM
-
-"$wine" "$@" </dev/null >"$output/out" 2>"$output/err" &
+exec 3>"$output/out" 4>"$output/err" 5<"$output/out" 6<"$output/err"
+rm -r "$output"
+# The copies end after a last read once `alive` has ended: when the script ends, or is
+# killed, as the kernel ends `alive` then (--pdeathsig).
+setpriv --pdeathsig KILL sleep infinity 5<&- 6<&- &
+alive=$!
+tail --pid="$alive" --sleep-interval=0.1 --lines=+1 --follow <&5 5<&- 6<&- &
+copies=$!
+tail --pid="$alive" --sleep-interval=0.1 --lines=+1 --follow <&6 5<&- 6<&- >&2 &
+copies="$copies $!"
+exec 5<&- 6<&-
+"$wine" "$@" </dev/null >&3 2>&4 3>&- 4>&- &
 program=$!
+
+# Interrupted (Ctrl+C, TERM), the program ends too.
+finish() {
+    trap '' INT TERM
+    kill "$program" "$alive" 2>/dev/null || true
+    # shellcheck disable=SC2086 # two process numbers
+    wait $copies || true
+    exit "$1"
+}
+trap 'finish 130' INT
+trap 'finish 143' TERM
 status=0
 wait "$program" || status=$?
-cat "$output/out"
-cat "$output/err" >&2
-exit "$status"
+finish "$status"

@@ -7,6 +7,8 @@
 # WINEARCH (win32 or win64) says which kind of prefix to make; a win64 prefix made while
 # 32-bit code can run (natively or emulated) runs 32-bit programs too.
 set -eu
+# Everything started here ends on an interrupt or TERM to this script (group-run.sh).
+[ "${NTPCLOCK_GROUP_RUN:-}" = "$PPID" ] || exec "$(dirname "$0")/group-run.sh" "$0" "$@"
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -16,14 +18,15 @@ cleanup() {
     # Every Wine process of the prefix ends before the prefix goes.
     if [ -n "${WINEPREFIX:-}" ]; then
         wineserver -k 2>/dev/null || true
-        timeout 60 wineserver -w 2>/dev/null || true
+        timeout 20 wineserver -w 2>/dev/null || true
     fi
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 # Interrupted, the script ends (cleaning up on its way out) instead of going on.
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # One language for the whole prefix: Wine rewrites the user's regional settings when a
 # run starts under another one.

@@ -382,14 +382,14 @@ HWND WaitForErrorBox(const TProgram& program)
         return box != nullptr;
     });
     // A modal box shows itself once more the first time its message loop finds the queue
-    // empty. A minimise that reaches it before then (behind the key-up of the press that
-    // opened it) hides it, and that first idle moment shows it again over the minimised
-    // program. Each answered message below is one turn of the box's loop, and each pause
-    // lets the loop go idle, so that what the test sends next comes after that moment.
-    for (int turn = 0; box && turn < 3; ++turn) {
-        SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(ReactionTimeoutMs), nullptr);
-        Sleep(100);
-    }
+    // empty, or at its first timer message, whichever comes first. A minimise that reaches
+    // it before then (behind the key-up of the press that opened it) hides it, and that
+    // moment shows it again over the minimised program. A timer message posted now is
+    // taken before anything the test posts next, so that moment is over by then however
+    // slowly the loop turns; its number is none that the box's own timers use.
+    constexpr UINT_PTR ShowNowTimer = 0x4E54;
+    if (box)
+        PostMessageW(box, WM_TIMER, ShowNowTimer, 0);
     return box;
 }
 
