@@ -66,10 +66,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_STRIP_FILES ON)
-# dpkg-shlibdeps finds the Qt 6 libraries; the X11 platform plugin and the fonts that keep
-# the layout stable are loaded at run time, so they are named here. The "ntp" service's
-# port comes from /etc/services, which minimal systems and containers lack.
+# dpkg-shlibdeps finds the Qt 6 libraries; the X11 platform plugin and the fonts are loaded
+# at run time, so they are named here. Minimal systems and containers lack all three, and
+# the "ntp" service's port, which comes from /etc/services. Without a Chinese font the
+# window's texts are boxes; Noto keeps the layout as designed, WenQuanYi is small.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "netbase, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "netbase, qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 include(CPack)

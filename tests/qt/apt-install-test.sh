@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the built Debian package with apt into a fresh minimal Debian 12 (debootstrap
-# --variant=minbase), as someone on a minimal system or in a container would; starts the
+# --variant=minbase), as someone on a minimal system or in a container would, without
+# the packages it only recommends; checks that a font there has the window's Chinese
+# characters; starts the
 # program there as a user under Xvfb in a private network namespace, presses "Get time"
 # through the accessibility bus against a loopback server on the "ntp" port and reads the
 # status label; then purges the package and checks that nothing is left of it.
@@ -77,7 +79,8 @@ fi
 # What apt pulls in for the package, installed once per set of dependencies: the package
 # is installed and purged again, leaving its dependencies as apt chose them. Daemons
 # that a dependency brings do not start, as in any chroot; the user is a desktop's first.
-key=$(dpkg-deb --field "$package" Pre-Depends Depends Recommends | sha256sum | cut -c1-16)
+install="apt-get install -y -q --no-install-recommends"
+key=$({ echo "$install"; dpkg-deb --field "$package" Pre-Depends Depends; } | sha256sum | cut -c1-16)
 layer=$cache/dependencies-$key
 if [ ! -d "$layer" ]; then
     say "installing the package's dependencies with apt (once per set of dependencies)"
@@ -87,7 +90,7 @@ if [ ! -d "$layer" ]; then
     printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
     chmod 755 "$root/usr/sbin/policy-rc.d"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
-    if ! { in_root apt-get update -q && in_root apt-get install -y -q "$deb" && in_root dpkg --purge ntpclock &&
+    if ! { in_root apt-get update -q && in_root $install "$deb" && in_root dpkg --purge ntpclock &&
         in_root useradd --create-home --shell /bin/bash user; } >"$work/dependencies.log" 2>&1; then
         tail -n 30 "$work/dependencies.log" >&2
         echo "installing the package's dependencies failed" >&2
@@ -111,13 +114,20 @@ files() {
 }
 files >"$work/before"
 
-say "apt-get install ./${package##*/}"
-if ! in_root apt-get install -y "$deb" >"$work/install.log" 2>&1; then
+say "$install ./${package##*/}"
+if ! in_root $install "$deb" >"$work/install.log" 2>&1; then
     cat "$work/install.log" >&2
     echo "apt-get install failed" >&2
     exit 1
 fi
 sed -n '/^The following NEW packages will be installed:/,/^[0-9]* upgraded/p' "$work/install.log"
+# 時間, 未連接, 連不上主機, 中原標準時間.
+chinese=4e0a,4e0d,4e2d,4e3b,539f,63a5,6642,672a,6a19,6a5f,6e96,9023,9593
+if [ -z "$(in_root fc-list ":charset=$(echo $chinese | tr , ' ')" family)" ]; then
+    echo "no font in the root has the window's Chinese characters; its fonts:" >&2
+    in_root fc-list >&2
+    exit 1
+fi
 
 home=$root/home/user
 (cd "$home" && find . | sort) >"$work/home-before"
