@@ -64,9 +64,11 @@ deb=/tmp/${package##*/}
 base=$cache/bookworm-minbase
 if [ ! -d "$base" ]; then
     mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-    [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $3 == "bookworm" { print $2; exit }' /etc/apt/sources.list)
+    [ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) bookworm .*/\2/p' \
+        /etc/apt/sources.list 2>/dev/null | head -n 1)
+    [ -n "$mirror" ] || { echo "found no Debian 12 mirror in apt's sources" >&2; exit 1; }
     say "debootstrap --variant=minbase bookworm from $mirror (once)"
-    rm -rf "$base.new"
+    rm -rf --one-file-system "$base.new"
     mkdir -p "$cache"
     if ! debootstrap --variant=minbase bookworm "$base.new" "$mirror" >"$work/debootstrap.log" 2>&1; then
         tail -n 20 "$work/debootstrap.log" >&2
@@ -79,19 +81,20 @@ fi
 # What apt pulls in for the package, installed once per set of dependencies: the package
 # is installed and purged again, leaving its dependencies as apt chose them. Daemons
 # that a dependency brings do not start, as in any chroot; the user is a desktop's first.
-install="apt-get install -y -q --no-install-recommends"
-key=$({ echo "$install"; dpkg-deb --field "$package" Pre-Depends Depends; } | sha256sum | cut -c1-16)
+recommends=--no-install-recommends
+key=$({ echo "$recommends"; dpkg-deb --field "$package" Pre-Depends Depends; } | sha256sum | cut -c1-16)
 layer=$cache/dependencies-$key
 if [ ! -d "$layer" ]; then
     say "installing the package's dependencies with apt (once per set of dependencies)"
-    rm -rf "$cache"/dependencies-*
+    rm -rf --one-file-system "$cache"/dependencies-*
     mkdir -p "$layer.new/upper" "$layer.new/work"
     mount_root "$base" "$layer.new/upper" "$layer.new/work"
     printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
     chmod 755 "$root/usr/sbin/policy-rc.d"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
-    if ! { in_root apt-get update -q && in_root $install "$deb" && in_root dpkg --purge ntpclock &&
-        in_root useradd --create-home --shell /bin/bash user; } >"$work/dependencies.log" 2>&1; then
+    if ! { in_root apt-get update -q && in_root apt-get install -y -q "$recommends" "$deb" &&
+        in_root dpkg --purge ntpclock && in_root useradd --create-home --shell /bin/bash user; } \
+        >"$work/dependencies.log" 2>&1; then
         tail -n 30 "$work/dependencies.log" >&2
         echo "installing the package's dependencies failed" >&2
         exit 1
@@ -114,8 +117,8 @@ files() {
 }
 files >"$work/before"
 
-say "$install ./${package##*/}"
-if ! in_root $install "$deb" >"$work/install.log" 2>&1; then
+say "apt-get install $recommends ./${package##*/}"
+if ! in_root apt-get install -y "$recommends" "$deb" >"$work/install.log" 2>&1; then
     cat "$work/install.log" >&2
     echo "apt-get install failed" >&2
     exit 1
