@@ -17,7 +17,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <cstdio>
@@ -60,7 +59,7 @@ public:
             throw std::runtime_error("cannot connect to the bus at " + address.toStdString() + ": " +
                                      FConnection.lastError().message().toStdString());
     }
-    // libdbus ends the process when a private connection is left open at exit.
+    // A connection made by name stays open until it is closed by name.
     ~TBus() { QDBusConnection::disconnectFromBus(FConnection.name()); }
     TBus(const TBus&) = delete;
     TBus& operator=(const TBus&) = delete;
