@@ -2,10 +2,10 @@
 # Installs the built Debian package with apt into a fresh minimal Debian 12 (debootstrap
 # --variant=minbase), as someone on a minimal system or in a container would, without
 # the packages it only recommends; checks that a font there has the window's Chinese
-# characters; starts the
-# program there as a user under Xvfb in a private network namespace, presses "Get time"
-# through the accessibility bus against a loopback server on the "ntp" port and reads the
-# status label; then purges the package and checks that nothing is left of it.
+# characters; starts the program there as a user under Xvfb in a private network
+# namespace, presses "Get time" through the accessibility bus against a loopback server
+# on the "ntp" port and reads the status label; then purges the package and checks that
+# nothing is left of it.
 #   apt-install-test.sh BUILD_DIR ATSPI_PRESS CACHE_DIR
 # CACHE_DIR keeps the minimal root and, as a layer over it, what apt pulled in for the
 # package's dependencies (rebuilt when they change), so that only a first run downloads.
@@ -125,8 +125,8 @@ if ! in_root apt-get install -y "$recommends" "$deb" >"$work/install.log" 2>&1; 
 fi
 sed -n '/^The following NEW packages will be installed:/,/^[0-9]* upgraded/p' "$work/install.log"
 # 時間, 未連接, 連不上主機, 中原標準時間.
-chinese=4e0a,4e0d,4e2d,4e3b,539f,63a5,6642,672a,6a19,6a5f,6e96,9023,9593
-if [ -z "$(in_root fc-list ":charset=$(echo $chinese | tr , ' ')" family)" ]; then
+chinese="4e0a 4e0d 4e2d 4e3b 539f 63a5 6642 672a 6a19 6a5f 6e96 9023 9593"
+if [ -z "$(in_root fc-list ":charset=$chinese" family)" ]; then
     echo "no font in the root has the window's Chinese characters; its fonts:" >&2
     in_root fc-list >&2
     exit 1
@@ -142,7 +142,7 @@ chmod 711 "$work"
 if ! unshare --mount --net --pid --fork --kill-child --mount-proc "$(dirname "$0")/root-session.sh" "$root" \
     "$(in_root id -u user):$(in_root id -g user)" "$work" "$press"; then
     cat "$work/program.out" >&2 || true
-    echo "the window could not be worked (see above); the program wrote what is above that" >&2
+    echo "the window could not be worked: above, why, and then what the program wrote" >&2
     exit 1
 fi
 status=$(cat "$work/status")
