@@ -11,10 +11,10 @@ foreach(size IN LISTS NTPCLOCK_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ntpclock.png)
 endforeach()
 
-# Where the project lives on the web: the software centres' link and the screenshots'.
-set(NTPCLOCK_HOMEPAGE "https://ntpclock.example.org" CACHE STRING "The project's web address")
+# The project has no web address and no mail address yet: the package names no home page,
+# and its maintainer address is in the ".invalid" domain, which never reaches anyone.
 set(NTPCLOCK_APPSTREAM_ID org.example.ntpclock)
-set(CPACK_PACKAGE_CONTACT "the ntpclock developers <ntpclock@example.org>")
+set(CPACK_PACKAGE_CONTACT "the ntpclock developers <ntpclock@ntpclock.invalid>")
 set(packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 # What software centres list.
@@ -34,7 +34,6 @@ string(REPLACE "\n" "\n " licence_terms "${licence_terms}")
 file(CONFIGURE OUTPUT ${packaging}/copyright CONTENT "\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ntpclock
-Source: ${NTPCLOCK_HOMEPAGE}
 
 Files: *
 Copyright: ${copyright_holders}
@@ -64,13 +63,15 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "server and press 'Get time', and the program asks that server once over"
        "SNTP and shows its time at UTC+8 in your regional date and time format."
        "It only displays the time and never sets the computer's clock.")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${NTPCLOCK_HOMEPAGE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_STRIP_FILES ON)
-# dpkg-shlibdeps finds the Qt 6 libraries; the X11 platform plugin and the fonts that keep
-# the layout stable are loaded at run time, so they are named here.
+# dpkg-shlibdeps finds the Qt 6 libraries; the X11 platform plugin and the fonts are loaded
+# at run time, so they are named here. Minimal systems and containers lack all three, and
+# the "ntp" service's port, which comes from /etc/services. Without a Chinese font the
+# window's texts are boxes; Noto keeps the layout as designed, WenQuanYi is small. Qt's
+# Wayland plugin gives a Wayland desktop the native, sharp window instead of XWayland's.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-noto-cjk, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "netbase, qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-wayland")
 include(CPack)

@@ -55,8 +55,9 @@ if [ -n "$tests" ]; then
         g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686 icoutils
         wine wine32:i386 wine64 fonts-wine"
     # The release checks and pictures: the metainfo's and the .deb's validators, a window
-    # manager and a Chinese locale for the screenshots.
-    packages="$packages appstream lintian openbox x11-utils locales"
+    # manager and a Chinese locale for the screenshots; a minimal Debian root to install
+    # the .deb into, and a session bus with its accessibility bus to work the window there.
+    packages="$packages appstream lintian openbox x11-utils locales debootstrap dbus-daemon at-spi2-core"
     # The window on a Wayland desktop: a compositor and Qt's Wayland platform plugin.
     packages="$packages weston qt6-wayland"
     # The benchmarks: the start-up probe's X client libraries and the whole-process timings.

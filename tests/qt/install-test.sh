@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix and checks what a desktop needs to find the
 # program: the program itself, a valid menu entry naming it and its icon, the icon in
 # every rendered size and valid software-centre metadata; then builds the Debian package
-# and checks its Qt 6 dependencies and that lintian finds nothing to report.
+# and checks its dependencies and that lintian finds nothing to report.
 #   install-test.sh BUILD_DIR ICON_SIZE...
 set -eu
 build=$1
@@ -38,7 +38,7 @@ grep -q '<launchable type="desktop-id">ntpclock.desktop</launchable>' $metainfo 
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 depends=$(dpkg-deb --field "$work"/package/ntpclock_*.deb Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins netbase; do
     case ", $depends," in
     *", $package"[\ ,]*) ;;
     *) echo "the package does not depend on $package: $depends" >&2; exit 1 ;;

@@ -1,0 +1,256 @@
+// Works a running ntpclock window from outside through the accessibility bus (AT-SPI), as
+// a screen reader would: asks the session's accessibility launcher for the bus, waits for
+// the window among the registry's applications, types HOST into the edit box, presses
+// "Get time" while a loopback server on 127.0.0.1:123 answers with noon at UTC+8 on
+// 2026-12-15, and prints the status label's text once it changes. Needs root (port 123),
+// in a network namespace of its own.
+//   atspi-press SESSION_BUS_ADDRESS HOST
+// Exit status 0 when the label changed, 1 otherwise; the reason goes to stderr.
+
+#include "LoopbackResponder.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString Registry = QStringLiteral("org.a11y.atspi.Registry");
+const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString NotConnected = QStringLiteral("未連接!");
+const QString GetTime = QStringLiteral("Get time");
+
+// How long the accessibility bus and then the window may take to appear: the first start
+// in a new root builds the font cache, which on a loaded machine takes a while.
+constexpr int StartTimeoutMs = 120'000;
+// How long the label may take to change after the press: the request itself gives up
+// after 5 s, the rest is slack for a loaded 2-core machine.
+constexpr int AnswerTimeoutMs = 60'000;
+// One call on the bus; the window answers from its event loop.
+constexpr int CallTimeoutMs = 30'000;
+// The window has a handful of controls; a tree larger than this is not the window.
+constexpr int MaxNodes = 200;
+constexpr int MaxDepth = 12;
+
+struct TNode {
+    QString Service;
+    QString Path;
+    QString Name;
+    QStringList Interfaces;
+};
+
+class TBus {
+public:
+    TBus(const QString& address, const QString& name) : FConnection(QDBusConnection::connectToBus(address, name))
+    {
+        if (!FConnection.isConnected())
+            throw std::runtime_error("cannot connect to the bus at " + address.toStdString() + ": " +
+                                     FConnection.lastError().message().toStdString());
+    }
+    // A connection made by name stays open until it is closed by name.
+    ~TBus() { QDBusConnection::disconnectFromBus(FConnection.name()); }
+    TBus(const TBus&) = delete;
+    TBus& operator=(const TBus&) = delete;
+
+    // Calls `method` and gives its reply, or nothing when the call failed.
+    std::optional<QList<QVariant>> Call(const TNode& node, const QString& interface, const QString& method,
+                                        const QList<QVariant>& arguments = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(node.Service, node.Path, interface, method);
+        call.setArguments(arguments);
+        const QDBusMessage reply = FConnection.call(call, QDBus::Block, CallTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return std::nullopt;
+        return reply.arguments();
+    }
+
+    bool Has(const QString& service) const { return FConnection.interface()->isServiceRegistered(service).value(); }
+
+private:
+    QDBusConnection FConnection;
+};
+
+QString NameOf(TBus& bus, const TNode& node)
+{
+    const auto reply = bus.Call(node, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                {AccessibleInterface, QStringLiteral("Name")});
+    return reply ? reply->first().value<QDBusVariant>().variant().toString() : QString();
+}
+
+// The objects right below `node`, with their names and what they offer.
+std::vector<TNode> Children(TBus& bus, const TNode& node)
+{
+    std::vector<TNode> children;
+    const auto reply = bus.Call(node, AccessibleInterface, QStringLiteral("GetChildren"));
+    if (!reply)
+        return children;
+    const QDBusArgument list = reply->first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd() && static_cast<int>(children.size()) < MaxNodes) {
+        TNode child;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> child.Service >> path;
+        list.endStructure();
+        child.Path = path.path();
+        child.Name = NameOf(bus, child);
+        if (const auto interfaces = bus.Call(child, AccessibleInterface, QStringLiteral("GetInterfaces")))
+            child.Interfaces = interfaces->first().toStringList();
+        children.push_back(child);
+    }
+    list.endArray();
+    return children;
+}
+
+// Every accessible object below `node`, depth first.
+void Collect(TBus& bus, const TNode& node, int depth, std::vector<TNode>& found)
+{
+    if (depth > MaxDepth)
+        return;
+    for (const TNode& child : Children(bus, node)) {
+        if (static_cast<int>(found.size()) >= MaxNodes)
+            return;
+        found.push_back(child);
+        Collect(bus, child, depth + 1, found);
+    }
+}
+
+struct TWindow {
+    TNode Edit;
+    TNode Button;
+    TNode Status;
+};
+
+// The window, among the applications that the registry knows, once it shows its edit box,
+// its button and the label that says it has not asked yet.
+std::optional<TWindow> FindWindow(TBus& bus)
+{
+    for (const TNode& application : Children(bus, TNode{Registry, RootPath, {}, {}})) {
+        std::vector<TNode> nodes;
+        Collect(bus, application, 0, nodes);
+        std::optional<TNode> edit, button, status;
+        for (const TNode& node : nodes) {
+            if (node.Interfaces.contains(QStringLiteral("org.a11y.atspi.EditableText")))
+                edit = node;
+            else if (node.Name == GetTime && node.Interfaces.contains(QStringLiteral("org.a11y.atspi.Action")))
+                button = node;
+            else if (node.Name == NotConnected)
+                status = node;
+        }
+        if (edit && button && status)
+            return TWindow{*edit, *button, *status};
+    }
+    return std::nullopt;
+}
+
+// The index of the button's "Press" action.
+std::optional<int> PressAction(TBus& bus, const TNode& button)
+{
+    const auto actions = bus.Call(button, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions"));
+    if (!actions)
+        return std::nullopt;
+    const QDBusArgument list = actions->first().value<QDBusArgument>();
+    list.beginArray();
+    for (int index = 0; !list.atEnd(); ++index) {
+        QString name, description, keys;
+        list.beginStructure();
+        list >> name >> description >> keys;
+        list.endStructure();
+        if (name == QStringLiteral("Press"))
+            return index;
+    }
+    return std::nullopt;
+}
+
+int Fail(const char* what, const TLoopbackResponder& server)
+{
+    std::fprintf(stderr, "atspi-press: %s (the server had %d requests)\n", what, server.Requests());
+    return 1;
+}
+
+// The accessibility bus's address, from the session's launcher once it is there.
+std::optional<QString> AccessibilityBus(TBus& session, const QDeadlineTimer& deadline)
+{
+    const TNode launcher{QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), {}, {}};
+    while (!session.Has(launcher.Service)) {
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QThread::msleep(100);
+    }
+    const auto address = session.Call(launcher, launcher.Service, QStringLiteral("GetAddress"));
+    if (!address)
+        return std::nullopt;
+    return address->first().toString();
+}
+
+int Press(const QString& sessionAddress, const QString& host)
+{
+    TLoopbackResponder server(
+        [](const TBytes& request, int) {
+            return std::vector<TScriptedDatagram>{{ServerReply(request, NoonAtUtcPlus8)}};
+        },
+        123);
+    const QDeadlineTimer start(StartTimeoutMs);
+    TBus session(sessionAddress, QStringLiteral("session"));
+    const std::optional<QString> address = AccessibilityBus(session, start);
+    if (!address)
+        return Fail("the session bus gave no accessibility bus (org.a11y.Bus) within 120 s", server);
+    TBus bus(*address, QStringLiteral("accessibility"));
+
+    std::optional<TWindow> window;
+    while (!(window = FindWindow(bus)) && !start.hasExpired())
+        QThread::msleep(200);
+    if (!window)
+        return Fail("the registry shows no window with an edit box, a \"Get time\" button and \"未連接!\" within "
+                    "120 s",
+                    server);
+
+    const auto typed = bus.Call(window->Edit, QStringLiteral("org.a11y.atspi.EditableText"),
+                                QStringLiteral("SetTextContents"), {host});
+    if (!typed || !typed->first().toBool())
+        return Fail("the edit box did not take the host name", server);
+    const std::optional<int> press = PressAction(bus, window->Button);
+    if (!press)
+        return Fail("the button offers no \"Press\" action", server);
+    if (!bus.Call(window->Button, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {*press}))
+        return Fail("the button's \"Press\" action failed", server);
+
+    QString status = NotConnected;
+    for (QDeadlineTimer answer(AnswerTimeoutMs); status == NotConnected && !answer.hasExpired();) {
+        QThread::msleep(100);
+        status = NameOf(bus, window->Status);
+    }
+    if (status == NotConnected)
+        return Fail("the status label still says \"未連接!\" 60 s after the press", server);
+    std::printf("%s\n", status.toUtf8().constData());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: atspi-press SESSION_BUS_ADDRESS HOST\n");
+        return 2;
+    }
+    try {
+        return Press(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "atspi-press: %s\n", error.what());
+        return 1;
+    }
+}
