@@ -28,11 +28,6 @@ struct FocusCase {
     bool selected;
 };
 
-void PrintTo(const FocusCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 class Form1FocusTest : public ::testing::TestWithParam<FocusCase> {};
 
 TEST_P(Form1FocusTest, MovesFocusAndSelects)
@@ -88,11 +83,6 @@ struct KeyCase {
     Qt::KeyboardModifiers modifiers;
     bool presses;
 };
-
-void PrintTo(const KeyCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
 
 class Form1KeyTest : public ::testing::TestWithParam<KeyCase> {};
 

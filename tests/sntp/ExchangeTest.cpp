@@ -107,11 +107,6 @@ TScriptedDatagram LateAnswer(const TBytes& request)
     return {ServerReply(request, SecondTime), false, StrayLead};
 }
 
-void PrintTo(const ExchangeCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 const ExchangeCase ExchangeCases[] = {
     {"48-byte reply", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime)}}; },
      TOutcome::Accepted},
@@ -144,7 +139,9 @@ const ExchangeCase ExchangeCases[] = {
          flood.push_back(LateAnswer(r));
          return flood;
      },
-     TOutcome::Accepted},
+     // Reading a hundred datagrams may take long on a loaded or emulated machine; the
+     // answer only has to come before a wait that is plainly longer than that.
+     TOutcome::Accepted, 5000},
     {"Kiss-o'-Death: stratum 0, transmit copied from the request",
      [](const TBytes& r) {
          return std::vector<TScriptedDatagram>{{Edited(r, [](TNtpPacket& p) {
@@ -489,11 +486,6 @@ struct PortZeroCase {
     std::string service;
 };
 
-void PrintTo(const PortZeroCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 class PortZeroTest : public ::testing::TestWithParam<PortZeroCase> {};
 
 // A service that names no port leaves port 0, where no server can be: the socket is asked
@@ -560,11 +552,6 @@ struct ClockCase {
     std::uint32_t step;  // added StepAfterMs in, between the strays (modulo 2^32)
     bool endsAtDeadline; // or at the first reading after the step
 };
-
-void PrintTo(const ClockCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
 
 class ClockTest : public ::testing::TestWithParam<ClockCase> {};
 

@@ -29,11 +29,6 @@ struct TimestampCase {
     TDayTimeParts expected; // UTC; DayOfWeek is not compared
 };
 
-void PrintTo(const TimestampCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 class TimestampToDayTimeTest : public ::testing::TestWithParam<TimestampCase> {};
 
 TEST_P(TimestampToDayTimeTest, ConvertsToTheMillisecond)

@@ -3,7 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
+
+// Prints a table row as its description, its "what", in test lists and failures. It sits in
+// the unnamed namespace because that is where each test file keeps its rows, and GoogleTest
+// finds a row's printer only there, by argument-dependent lookup; being constrained, it
+// wins over GoogleTest's own byte dump.
+namespace {
+template <class TRow>
+requires requires(const TRow& row, std::ostream& out)
+{
+    out << row.what;
+}
+void PrintTo(const TRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+} // namespace
 
 // Names each row of a parameterised table after the row's own description, as its PrintTo
 // prints it, so that test lists and failures say which case ran instead of a row number or

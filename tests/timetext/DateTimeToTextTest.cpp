@@ -56,11 +56,6 @@ struct TextCase {
     std::string expected;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
-
 class DateTimeToTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DateTimeToTextTest, RendersExactly)
@@ -254,11 +249,6 @@ struct FitCase {
     bool eastAsianLanguage;
     const char* expected;
 };
-
-void PrintTo(const FitCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
 
 class FitDatePatternTest : public ::testing::TestWithParam<FitCase> {};
 

@@ -44,11 +44,6 @@ struct DigitsCase {
     const char* nine;
 };
 
-void PrintTo(const DigitsCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 class QtDigitsTest : public ::testing::TestWithParam<DigitsCase> {};
 
 TEST_P(QtDigitsTest, ReadsTheLocalesDigits)
@@ -95,11 +90,6 @@ struct DateFormatCase {
     const char* separator;
 };
 
-void PrintTo(const DateFormatCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 class QtDateFormatTest : public ::testing::TestWithParam<DateFormatCase> {};
 
 // Checked through the rendered date: what matters is that our pattern shows what Qt would.
@@ -139,11 +129,6 @@ struct TimeFormatCase {
     TDesignatorPlace designatorPlace;
     const char* separator;
 };
-
-void PrintTo(const TimeFormatCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
 
 class QtTimeFormatTest : public ::testing::TestWithParam<TimeFormatCase> {};
 

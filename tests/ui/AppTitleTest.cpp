@@ -13,11 +13,6 @@ struct TextCase {
     const char* expected;
 };
 
-void PrintTo(const TextCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 class ApplicationTitleTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ApplicationTitleTest, DerivesTitle)

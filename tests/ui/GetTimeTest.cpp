@@ -27,11 +27,6 @@ struct ServerTimeCase {
     const char* expected;
 };
 
-void PrintTo(const ServerTimeCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 constexpr std::uint32_t Utc1600 = 3'981'628'800u; // 2026-03-04 16:00:00 UTC as NTP seconds
 
 TRegionalSettings TwentyFourHour()

@@ -14,11 +14,6 @@ struct MulDivCase {
     int expected;
 };
 
-void PrintTo(const MulDivCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
 class MulDivRoundTest : public ::testing::TestWithParam<MulDivCase> {};
 
 TEST_P(MulDivRoundTest, RoundsToNearest)
@@ -72,11 +67,6 @@ struct FitCase {
     int label3Font;
     std::array<TBounds, ControlCount> bounds;
 };
-
-void PrintTo(const FitCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
 
 constexpr std::array<TBounds, ControlCount> Designed = {
     TBounds{13, 45, 55, 13}, {13, 97, 39, 13}, {0, 0, 346, 13}, {13, 65, 163, 21}, {182, 65, 61, 20}};
@@ -144,11 +134,6 @@ struct ClientCase {
     TClientSize largestClient;
     TClientSize expected;
 };
-
-void PrintTo(const ClientCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
 
 // Form1 fitted for a font measuring 19 (150 % scale): Button1 ends at 355, past the stored
 // client width of 346; Label2 ends at 161, past its height of 150.
