@@ -45,6 +45,30 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 wait_for "display number from Xvfb" "$work/xvfb.log" test -s "$work/display"
 display=:$(cat "$work/display")
 
+# The machine's own programs run as the user through a view of its root directory that
+# any user may enter: a root directory made by mktemp -d, as a CI's chroot may be, has
+# mode 700, and there the user could not even load the C library. Each entry of / is
+# bound into the view as it is, the mounts above included.
+view=$work/view
+mkdir "$view"
+mount -t tmpfs -o mode=755 tmpfs "$view"
+for entry in /*; do
+    if [ -L "$entry" ]; then
+        ln -s "$(readlink "$entry")" "$view/${entry#/}"
+    elif [ -d "$entry" ]; then
+        mkdir "$view/${entry#/}"
+        mount --rbind "$entry" "$view/${entry#/}"
+    fi
+done
+# The user is the root's, which this machine need not know; the session bus refuses to
+# run for a user without a name.
+mount --bind "$root/etc/passwd" "$view/etc/passwd"
+mount --bind "$root/etc/group" "$view/etc/group"
+as_user() {
+    chroot "$view" setpriv --reuid="$uid" --regid="$gid" --clear-groups env -i HOME=/nonexistent \
+        PATH=/usr/bin:/bin "$@"
+}
+
 session="DISPLAY=$display XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus"
 cat >"$work/session-bus.conf" <<CONF
 <busconfig>
@@ -60,12 +84,10 @@ cat >"$work/session-bus.conf" <<CONF
 </busconfig>
 CONF
 # shellcheck disable=SC2086 # $session: one word per variable
-setpriv --reuid="$uid" --regid="$gid" --clear-groups env -i HOME=/nonexistent PATH=/usr/bin:/bin $session \
-    dbus-daemon --config-file="$work/session-bus.conf" --nofork --nopidfile >"$work/session-bus.log" 2>&1 &
+as_user $session dbus-daemon --config-file="$work/session-bus.conf" --nofork --nopidfile >"$work/session-bus.log" 2>&1 &
 wait_for "session bus" "$work/session-bus.log" test -S "$runtime/bus"
 # shellcheck disable=SC2086
-setpriv --reuid="$uid" --regid="$gid" --clear-groups env -i HOME=/nonexistent PATH=/usr/bin:/bin $session \
-    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$work/accessibility.log" 2>&1 &
+as_user $session /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$work/accessibility.log" 2>&1 &
 
 # shellcheck disable=SC2086
 chroot --userspec="$uid:$gid" "$root" /usr/bin/env -i -C /home/user HOME=/home/user USER=user LOGNAME=user \
