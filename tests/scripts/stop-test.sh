@@ -14,14 +14,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# The command that a case stops: a script with a child and an orphan, which says when
+# The command that a case stops: a script with a child and an orphan, which say when
 # they run and whether the script and the orphan had TERM (a KILL, the last resort for
-# what outlives TERM, leaves no trace).
+# what outlives TERM, leaves no trace). Each says it runs only once its trap is set: a
+# TERM that came before would end it without a word, and the case would fail on a busy
+# machine for no fault of the script under test.
 cat >"$work/tree.sh" <<'TREE'
 #!/bin/sh
 trap 'echo "tree: stopped by TERM"; exit 143' TERM
 sleep 600 &
-(sh -c 'trap "echo \"orphan: stopped by TERM\"; exit 143" TERM; sleep 600 & wait' &)
+(sh -c 'trap "echo \"orphan: stopped by TERM\"; exit 143" TERM; echo "orphan: running"; sleep 600 & wait' &)
 echo "tree: running"
 wait
 TREE
@@ -160,7 +162,7 @@ check_wine_suite_ctrl_c() { check_wine_suite_term; }
 check_i386_term() { check_tree; }
 check_i386_ctrl_c() { check_tree; }
 
-has_tree() { logged 'tree: running'; }
+has_tree() { logged 'tree: running' && logged 'orphan: running'; }
 has_program() { logged 'program:'; }
 
 export TMPDIR="$work/tmp" WINEPREFIX="$work/prefix"
