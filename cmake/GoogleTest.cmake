@@ -30,7 +30,10 @@ function(ntpclock_add_tests target)
   string(REGEX REPLACE "_tests$" "" suite ${target})
   string(REPLACE "_" "." suite ${suite})
   set(environment "NTPCLOCK_CHRONYD=${NTPCLOCK_CHRONYD}")
-  gtest_discover_tests(${target} NO_PRETTY_VALUES TEST_PREFIX ${suite}. PROPERTIES ENVIRONMENT "${environment}")
+  # Listing a Windows program's tests starts Wine (under an emulator on some machines);
+  # the default 5 s are too few for that on a loaded machine.
+  gtest_discover_tests(${target} NO_PRETTY_VALUES TEST_PREFIX ${suite}. DISCOVERY_TIMEOUT 120
+                       PROPERTIES ENVIRONMENT "${environment}")
   if(arg_PRIVATE_NETWORK AND NOT WIN32)
     add_test(NAME ${suite}.PrivateNetwork
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/in-netns.sh $<TARGET_FILE:${target}> --gtest_filter=PrivateNetwork.*)

@@ -15,14 +15,16 @@
 set -eu
 
 export NTPCLOCK_GROUP_RUN=$$
-# Not a group's leader (a background job of a shell without job control), setsid makes
-# the command's own process the leader of the new group, with the pid known here.
-setsid "$@" &
-group=$!
 
+# The traps are set before the command starts: a signal that comes as it starts must still
+# reach it (as the first process of a PID namespace, this script would not even die of it).
 stop() {
     trap '' HUP INT TERM
-    kill -TERM -"$group" 2>/dev/null || true
+    # The command is this script's one background job; none when the signal came first.
+    group=${!:-}
+    [ -n "$group" ] || exit "$2"
+    # A command that has not made its group yet is alone, and dies of the TERM.
+    kill -TERM -"$group" 2>/dev/null || kill -TERM "$group" 2>/dev/null || true
     tenths=0
     # A process counts until it is reaped: this script reaps the group's leader (jobs),
     # the machine's init those whose parent has ended.
@@ -41,6 +43,9 @@ trap 'stop "$*" 129' HUP
 trap 'stop "$*" 130' INT
 trap 'stop "$*" 143' TERM
 
+# Not a group's leader (a background job of a shell without job control), setsid makes
+# the command's own process the leader of the new group, with the pid known here.
+setsid "$@" &
 status=0
-wait "$group" || status=$?
+wait "$!" || status=$?
 exit "$status"

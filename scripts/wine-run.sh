@@ -39,19 +39,20 @@ copies=$!
 tail --pid="$alive" --sleep-interval=0.1 --lines=+1 --follow <&6 5<&- 6<&- >&2 &
 copies="$copies $!"
 exec 5<&- 6<&-
-"$wine" "$@" </dev/null >&3 2>&4 3>&- 4>&- &
-program=$!
-
-# Interrupted (Ctrl+C, TERM), the program ends too.
+# Interrupted (Ctrl+C, TERM), the program ends too. The traps are in place before it starts,
+# so that a signal as it starts still ends it.
 finish() {
     trap '' INT TERM
-    kill "$program" "$alive" 2>/dev/null || true
+    # The program is the last job started once it runs; before that, the last copy, which
+    # has nothing to pass on yet.
+    kill "$1" "$alive" 2>/dev/null || true
     # shellcheck disable=SC2086 # two process numbers
     wait $copies || true
-    exit "$1"
+    exit "$2"
 }
-trap 'finish 130' INT
-trap 'finish 143' TERM
+trap 'finish "$!" 130' INT
+trap 'finish "$!" 143' TERM
+"$wine" "$@" </dev/null >&3 2>&4 3>&- 4>&- &
 status=0
-wait "$program" || status=$?
-finish "$status"
+wait "$!" || status=$?
+finish "$!" "$status"

@@ -75,7 +75,7 @@ TEST(Form1, ShowsAMissingSocketLibraryInTheErrorBoxAndGoesOn)
         EXPECT_EQ(form->Label2->text(), "未連接!");
     }
     // The window that was active before the box is active again.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 5000));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000)) << "waited 30 s for the window to be active";
 
     // With the library back, the next press runs the command: whatever answers on
     // loopback's "ntp" port, the label changes and no box appears.

@@ -28,12 +28,13 @@ echo "tree: running"
 wait
 TREE
 # Wine for wine-run.sh, which runs `wine` from PATH for a win32 prefix: it writes to both
-# streams and then hangs, as a test that ctest times out does.
+# streams and then hangs, as a test that ctest times out does. A case waits for the second
+# line, so that the signal never comes between the two.
 mkdir "$work/bin" "$work/tmp" "$work/windows-build"
 cat >"$work/bin/wine" <<'WINE'
 #!/bin/sh
-echo "program: on standard output"
 echo "program: on standard error" >&2
+echo "program: on standard output"
 exec sleep 600
 WINE
 chmod +x "$work/tree.sh" "$work/bin/wine"
@@ -163,7 +164,7 @@ check_i386_term() { check_tree; }
 check_i386_ctrl_c() { check_tree; }
 
 has_tree() { logged 'tree: running' && logged 'orphan: running'; }
-has_program() { logged 'program:'; }
+has_program() { logged 'program: on standard output'; }
 
 export TMPDIR="$work/tmp" WINEPREFIX="$work/prefix"
 run_case group_ctrl_c any has_tree ctrl-c 130 "$scripts/group-run.sh" "$work/tree.sh"

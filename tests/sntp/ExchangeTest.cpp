@@ -3,6 +3,7 @@
 #include "FailingRandomSource.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
+#include "RandomSource.h"
 #include "RecordingSocketLibrary.h"
 #include "SNTPsend.h"
 #include "SteppingTickCounter.h"
@@ -43,6 +44,16 @@ TSNTPSend ClientOf(const TLoopbackResponder& server)
     client.ServerHost = "127.0.0.1";
     client.ServerPort = server.Port();
     return client;
+}
+
+// A call timed to show that it does not wait must not be the process's first draw from the
+// random source: loading the source's provider, once a process, takes an emulated Wine
+// on a loaded machine as long as the bound.
+void LoadRandomSource()
+{
+    unsigned char nonce[8];
+    int error = 0;
+    ASSERT_TRUE(FillRandom(nonce, sizeof nonce, error)) << "the random source failed with " << error;
 }
 
 TNtpPacket PacketOf(const TBytes& bytes)
@@ -195,12 +206,12 @@ const ExchangeCase ExchangeCases[] = {
      TOutcome::Refused},
     {"originate does not echo the request", [](const TBytes& r) { return std::vector<TScriptedDatagram>{{Stray(r)}}; },
      TOutcome::TimedOut},
-    // A wait that started again after each stray would end 1000 ms after the last one.
-    {"strays at 300 and 800 ms and no answer end the wait at 1000 ms",
+    // A wait that started again after each stray would end 2000 ms after the last one.
+    {"strays at 300 and 1800 ms and no answer end the wait at 2000 ms",
      [](const TBytes& r) {
-         return std::vector<TScriptedDatagram>{{Stray(r), false, 300ms}, {Stray(r), false, 500ms}};
+         return std::vector<TScriptedDatagram>{{Stray(r), false, 300ms}, {Stray(r), false, 1500ms}};
      },
-     TOutcome::TimedOut, 1000},
+     TOutcome::TimedOut, 2000},
     {"reply from another port is dropped by the connected socket",
      [](const TBytes& r) {
          return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime), true}};
@@ -210,10 +221,10 @@ const ExchangeCase ExchangeCases[] = {
 
 class ExchangeTest : public ::testing::TestWithParam<ExchangeCase> {};
 
-// How far past its deadline a wait may end on a loaded machine, and still count as ending
-// there: less than the 500 ms between the last two strays of the row that shows a wait
-// started again.
-constexpr auto LateEnd = 450ms;
+// How far past its deadline a wait may end on a loaded or emulated machine, and still count
+// as ending there: well short of the 1800 ms by which a wait started again at the last stray
+// of the row above would overrun it.
+constexpr auto LateEnd = 1000ms;
 
 // Every case follows a good exchange, so that a failure can be seen to keep its result.
 TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
@@ -295,6 +306,7 @@ TEST(Exchange, NoAnswerEndsWhenTheWaitRunsOut)
     client.ServerHost = "127.0.0.1";
     client.ServerPort = server.Port();
     client.TimeoutMs = 300;
+    LoadRandomSource();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -427,6 +439,7 @@ TEST(Exchange, SendThatFailsEndsTheExchangeAtOnceKeepingItsCause)
     TSNTPSend client = ClientOf(server);
     record.FakeSends(-1, RefusedByFirewall);
 
+    LoadRandomSource();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; nothing left to wait for";
@@ -443,6 +456,7 @@ TEST(Exchange, SendThatHandsOverPartOfTheRequestEndsTheExchangeAtOnce)
     client.ServerPort = std::to_string(FreeUdpPort());
     record.FakeSends(20, 0);
 
+    LoadRandomSource();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; nothing left to wait for";
@@ -469,6 +483,7 @@ TEST(Exchange, ClosedPortFailsAtOnce)
     client.ServerPort = std::to_string(port);
     client.TimeoutMs = RefusalReported ? 5000 : 300;
 
+    LoadRandomSource();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     if (RefusalReported) {
@@ -497,6 +512,7 @@ TEST_P(PortZeroTest, ServiceThatNamesNoPortIsRefusedAtOnce)
     TSNTPSend client;
     client.ServerHost = "127.0.0.1";
     client.ServerPort = c.service;
+    LoadRandomSource();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; port 0 is refused before any wait";
@@ -541,36 +557,38 @@ TEST(Exchange, RandomSourceThatFailsEndsTheCallBeforeAnyNetworkWork)
     EXPECT_EQ(client.ServerTime, DayTimeOf(FirstTime));
 }
 
-// The deadline reads a tick counter that the test steps while the client waits; strays
-// wake the wait so that it reads the counter after the step. Whatever the counter does,
-// the wait never outlasts the one deadline after the request.
-constexpr std::uint32_t StepAfterMs = 350;
-
+// The deadline reads a tick counter that steps while the client waits: the server, as it
+// receives the request, has it step 250 ms later, long after the client has set its
+// deadline, and long before a stray wakes the wait to read the counter again. Whatever the
+// counter does, the wait never outlasts the one deadline after the request.
 struct ClockCase {
     const char* what;
     std::uint32_t start; // the counter's first reading
-    std::uint32_t step;  // added StepAfterMs in, between the strays (modulo 2^32)
-    bool endsAtDeadline; // or at the first reading after the step
+    std::uint32_t step;  // added 250 ms after the server has the request (modulo 2^32)
+    bool endsAtDeadline; // or at the first stray after the step
 };
 
 class ClockTest : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
 {
-    constexpr int TimeoutMs = 1500;
+    constexpr int TimeoutMs = 2000;
+    constexpr auto FirstStray = 500ms;
     const auto& c = GetParam();
     TLoopbackResponder server([](const TBytes& r, int number) {
         if (number == 0)
             return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}};
-        return std::vector<TScriptedDatagram>{{Stray(r), false, 200ms}, {Stray(r), false, 300ms}};
+        TSteppingTickCounter::StepSoon(250ms);
+        return std::vector<TScriptedDatagram>{{Stray(r), false, FirstStray}, {Stray(r), false, 300ms}};
     });
     TSNTPSend client = ClientOf(server);
     client.TimeoutMs = TimeoutMs;
     // A first exchange, so that nothing the process does only once (loading the random
-    // source's provider takes Wine half a second) lands between the step and the request.
+    // source's provider takes Wine half a second) lands between the counter's start and
+    // the request.
     ASSERT_TRUE(client.RequestTime());
 
-    TSteppingTickCounter counter(c.start, StepAfterMs, c.step);
+    TSteppingTickCounter counter(c.start, c.step);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.RequestTime());
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -578,9 +596,7 @@ TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
         EXPECT_GE(waited, std::chrono::milliseconds(TimeoutMs) - 50ms) << c.what;
         EXPECT_LE(waited, std::chrono::milliseconds(TimeoutMs) + LateEnd) << c.what;
     } else {
-        // At the first stray after the step: the one 500 ms in, or the first one when a
-        // loaded machine delays it past the step.
-        EXPECT_GE(waited, std::chrono::milliseconds(StepAfterMs) - 50ms) << "ended before the step: " << c.what;
+        EXPECT_GE(waited, FirstStray - 50ms) << "ended before the first stray after the step: " << c.what;
         EXPECT_LT(waited, std::chrono::milliseconds(TimeoutMs) - 300ms) << "went on after the step: " << c.what;
     }
     EXPECT_TRUE(server.WaitForAnswered(2)) << c.what;

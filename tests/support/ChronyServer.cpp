@@ -71,8 +71,9 @@ TChronyServer::TChronyServer(std::uint16_t port, bool synchronised)
         throw std::runtime_error("cannot start " + binary);
     }
 
-    // Ready once it holds its port; bounded so that a broken chronyd fails the test, not hangs it.
-    for (int i = 0; i < 250 && CanBind(port); ++i) {
+    // Ready once it holds its port; bounded (60 s, for a machine busy with disk work) so that
+    // a broken chronyd fails the test, not hangs it.
+    for (int i = 0; i < 3000 && CanBind(port); ++i) {
         if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
             FPid = -1; // it exited; its log says why
             break;
