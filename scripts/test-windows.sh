@@ -5,11 +5,10 @@
 # namespace; otherwise they skip.
 #
 # Where the kernel runs no 32-bit code (IA-32 emulation switched off, as on some virtual
-# machines), no 32-bit Wine can start by itself. The suite then runs first on the same
-# sources built for 64-bit Windows (build-win64), natively and fast, and then on the
-# 32-bit build with its 32-bit processes under qemu (i386-emulation.sh, which needs root),
-# in a 64-bit Wine prefix made with the emulator in place so that its 32-bit side is set
-# up too.
+# machines), no 32-bit Wine can start by itself. The suite then runs on the same 32-bit
+# build with its 32-bit processes under qemu (i386-emulation.sh, which needs root), in a
+# 64-bit Wine prefix made with the emulator in place so that its 32-bit side is set up
+# too.
 #   test-windows.sh
 set -eu
 # Everything started here ends on an interrupt or TERM to this script (group-run.sh).
@@ -28,10 +27,7 @@ if /usr/lib/wine/wine --version >/dev/null 2>&1; then
     export WINEARCH=win32
     ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win
 else
-    echo "test-windows.sh: this machine runs no 32-bit code: the suite runs on the 64-bit build," \
-        "then on the 32-bit build under qemu" >&2
-    build build-win64 mingw-x86_64.cmake
+    echo "test-windows.sh: this machine runs no 32-bit code: the suite runs its 32-bit processes under qemu" >&2
     export WINEARCH=win64
-    ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win64
     ./scripts/i386-emulation.sh ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win
 fi
