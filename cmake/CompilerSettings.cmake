@@ -6,6 +6,10 @@ endif()
 
 if(NTPCLOCK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # The sanitizers' own advice: -O1 keeps reports' stack traces whole, and line tables are
+  # all a report needs. Instrumented code at -O2 with full debug information takes twice
+  # as long to build.
+  add_compile_options(-O1 -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
