@@ -12,6 +12,11 @@ namespace {
 
 TTickCounter CurrentCounter = &SystemTicks;
 
+std::uint32_t Ticks()
+{
+    return CurrentCounter();
+}
+
 } // namespace
 
 std::uint32_t SystemTicks()
@@ -30,11 +35,6 @@ std::uint32_t SystemTicks()
 TTickCounter SetTickCounter(TTickCounter counter)
 {
     return std::exchange(CurrentCounter, counter);
-}
-
-std::uint32_t Ticks()
-{
-    return CurrentCounter();
 }
 
 TDeadline::TDeadline(int timeoutMs)

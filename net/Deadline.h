@@ -15,9 +15,6 @@ std::uint32_t SystemTicks();
 // wait does then. Returns the counter it replaces.
 TTickCounter SetTickCounter(TTickCounter counter);
 
-// A reading of the counter in place.
-std::uint32_t Ticks();
-
 // The end of a wait, timeoutMs after the deadline is made (already passed when negative).
 // Time is the counter's advance since then, modulo 2^32: a counter that wraps goes on
 // counting, and one that steps back has advanced by nearly 49.7 days, which ends the wait

@@ -63,7 +63,8 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
 
     const QFont formFont = MakeFormFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
     setFont(formFont);
-    const TFittedLayout fitted = FitLayout(form, pixelsPerInch, QFontMetrics(formFont).height());
+    const int textHeight = QFontMetrics(formFont).height();
+    const TFittedLayout fitted = FitLayout(form, pixelsPerInch, textHeight);
     Label3->setFont(MakeFormFont(form.Controls[::Label3].Font, fitted.OwnFontHeight[::Label3]));
     PlaceControls(fitted);
 
@@ -71,9 +72,8 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
     // not known yet either, so the work area itself bounds the client area.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize workArea = screen ? screen->availableGeometry().size() : QSize();
-    const TClientSize client =
-        FitClientSize(form, QFontMetrics(formFont).height(), ControlExtents(), {form.ClientWidth, form.ClientHeight},
-                      {workArea.width(), workArea.height()});
+    const TClientSize client = FitClientSize(form, textHeight, ControlExtents(), {form.ClientWidth, form.ClientHeight},
+                                             {workArea.width(), workArea.height()});
     move(form.Bounds.Left, form.Bounds.Top);
     resize(client.Width, client.Height);
 
@@ -145,9 +145,14 @@ QLabel* TForm1::MakeLabel(const TControlLayout& control)
     return label;
 }
 
+std::array<QWidget*, ControlCount> TForm1::Widgets() const
+{
+    return {Label1, Label2, Label3, Edit1, Button1};
+}
+
 void TForm1::PlaceControls(const TFittedLayout& fitted)
 {
-    const std::array<QWidget*, ControlCount> widgets{Label1, Label2, Label3, Edit1, Button1};
+    const std::array<QWidget*, ControlCount> widgets = Widgets();
     for (std::size_t i = 0; i < ControlCount; ++i) {
         const TBounds& bounds = fitted.Bounds[i];
         widgets[i]->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
@@ -167,7 +172,7 @@ void TForm1::ResizeLabel(QLabel* label)
 
 std::array<TBounds, ControlCount> TForm1::ControlExtents() const
 {
-    const std::array<const QWidget*, ControlCount> widgets{Label1, Label2, Label3, Edit1, Button1};
+    const std::array<QWidget*, ControlCount> widgets = Widgets();
     std::array<TBounds, ControlCount> extents;
     for (std::size_t i = 0; i < ControlCount; ++i) {
         const QRect bounds = widgets[i]->geometry();

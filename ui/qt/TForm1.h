@@ -38,6 +38,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls in the order of the layout.
+    std::array<QWidget*, ControlCount> Widgets() const;
     void PlaceControls(const TFittedLayout& fitted);
     QLabel* MakeLabel(const TControlLayout& control);
     void ResizeLabel(QLabel* label);

@@ -169,8 +169,6 @@ void TForm1::CreateFonts(int pixelsPerInch)
     FFont = CreateLayoutFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
     FTextHeight = TextExtent(FFont, L"0").cy;
     FFitted = FitLayout(form, pixelsPerInch, FTextHeight);
-    DeleteObject(FFont);
-    FFont = CreateLayoutFont(form.Font, FFitted.FormFontHeight);
     FLabel3Font = CreateLayoutFont(form.Controls[Label3].Font, FFitted.OwnFontHeight[Label3]);
 }
 

@@ -50,7 +50,7 @@ private:
     HWND FHandle = nullptr;
     std::string FApplicationTitle;
     TFittedLayout FFitted;
-    // The height of "0" in the form's font before fitting, which the fitting scales by.
+    // The height of "0" in the form's font, which the fitting scales by.
     int FTextHeight = 0;
     HFONT FFont = nullptr;
     HFONT FLabel3Font = nullptr;
