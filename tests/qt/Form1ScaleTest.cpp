@@ -5,7 +5,6 @@
 #include "LoopbackResponder.h"
 #include "PrivateNetwork.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>

@@ -234,9 +234,7 @@ TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
         return number == 0 ? std::vector<TScriptedDatagram>{{ServerReply(request, FirstTime)}} : c.answer(request);
     });
     TRecordingSocketLibrary record;
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     client.TimeoutMs = c.timeoutMs;
     ASSERT_TRUE(client.RequestTime());
     const TNtpPacket firstReply = client.Reply;
@@ -284,9 +282,7 @@ TEST(Exchange, RequestIsTheClientHeaderAndARandomNonce)
 {
     TLoopbackResponder server(
         [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     ASSERT_TRUE(client.RequestTime());
     const TBytes first = server.LastRequest();
     ASSERT_TRUE(client.RequestTime());
@@ -302,9 +298,7 @@ TEST(Exchange, RequestIsTheClientHeaderAndARandomNonce)
 TEST(Exchange, NoAnswerEndsWhenTheWaitRunsOut)
 {
     TLoopbackResponder server([](const TBytes&, int) { return std::vector<TScriptedDatagram>{}; });
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     client.TimeoutMs = 300;
     LoadRandomSource();
     const auto start = std::chrono::steady_clock::now();
@@ -321,9 +315,7 @@ TEST(Exchange, StaleReplyQueuedBeforeTheNextCallIsNotTaken)
             return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}, {ServerReply(r, FirstTime)}};
         return std::vector<TScriptedDatagram>{{ServerReply(r, SecondTime)}};
     });
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     ASSERT_TRUE(client.RequestTime());
     ASSERT_TRUE(server.WaitForAnswered(1));
 
@@ -377,9 +369,7 @@ TEST(Exchange, PeerThatCannotBeConnectedFailsOnAReusedObject)
 {
     TLoopbackResponder server(
         [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     client.TimeoutMs = 300;
     ASSERT_TRUE(client.RequestTime());
     ASSERT_TRUE(server.WaitForAnswered(1));
@@ -411,9 +401,7 @@ TEST(Exchange, NoSocketToBeHadFailsWithoutWaitingAndLaterCallsRecover)
     tight.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
 
-    TSNTPSend client;
-    client.ServerHost = "127.0.0.1";
-    client.ServerPort = server.Port();
+    TSNTPSend client = ClientOf(server);
     const auto start = std::chrono::steady_clock::now();
     const bool answered = client.RequestTime();
     const auto waited = std::chrono::steady_clock::now() - start;

@@ -167,7 +167,6 @@ TFormat WithoutTimeZone(const QString& longFormat)
 
 // What a rule sees besides the time format it rewrites.
 struct TFacts {
-    QLocale Locale;
     TFormat ShortTime;
     QTime Time;
 };
@@ -376,6 +375,8 @@ TEST(EveryQtLocale, ShowsWhatQtShowsUnderTheNamedConventions)
     for (const QLocale& locale : locales) {
         const TRegionalSettings settings = RegionalSettingsFromLocale(locale);
         const QString label = LocaleLabel(locale);
+        const TFormat shortTime = Split(locale.timeFormat(QLocale::ShortFormat));
+        const TFormat longTime = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
         for (const TInstant& instant : Instants) {
             const std::string ours =
                 DateTimeToText(EncodeDayTime(instant.Date.year(), instant.Date.month(), instant.Date.day(),
@@ -385,8 +386,9 @@ TEST(EveryQtLocale, ShowsWhatQtShowsUnderTheNamedConventions)
             if (const auto blemish = Blemish(ours))
                 faults << where << ": ours holds " << *blemish << ": \"" << ours << "\"\n";
 
-            const TFacts facts{locale, Split(locale.timeFormat(QLocale::ShortFormat)), instant.Time};
-            TFormat time = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+            const TFacts facts{shortTime, instant.Time};
+            // The rules rewrite it, instant by instant.
+            TFormat time = longTime;
             const QString qt = Text(locale, instant.Date, instant.Time, time);
             if (ours == qt.toStdString()) {
                 ++agreeing;

@@ -2,6 +2,7 @@
 // windows, types into Edit1, clicks Button1 and reads Label2. The tests share the user's
 // regional settings and the program's file name, so the program runs as one ctest test.
 
+#include "BesideThisProgram.h"
 #include "LoopbackResponder.h"
 #include "PrivateNetwork.h"
 #include "Utf16.h"
@@ -99,15 +100,9 @@ HWND ChildOfClass(HWND parent, const wchar_t* className, const wchar_t* text = n
     return nullptr;
 }
 
-// The program next to this test program in the build tree.
-std::wstring ProgramPath()
-{
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self);
-    path.resize(path.find_last_of(L"\\/") + 1);
-    return path + ToUtf16(NTPCLOCK_PROGRAM);
-}
+// The outer size the form was designed with, which the window keeps at 96 dpi.
+constexpr LONG StoredWidth = 354;
+constexpr LONG StoredHeight = 177;
 
 // The program under test, with its windows found as a user sees them.
 class TProgram {
@@ -118,7 +113,7 @@ public:
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = showCommand;
-        std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
+        std::wstring commandLine = L"\"" + BesideThisProgram(NTPCLOCK_PROGRAM) + L"\"";
         if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &FProcess)) {
             FNotStarted = "CreateProcessW failed with error " + std::to_string(GetLastError());
@@ -433,8 +428,8 @@ void ExpectStartUpWindow(const TProgram& program)
     GetWindowRect(program.Form1, &bounds);
     EXPECT_EQ(bounds.left, 267);
     EXPECT_EQ(bounds.top, 146);
-    EXPECT_EQ(bounds.right - bounds.left, 354);
-    EXPECT_EQ(bounds.bottom - bounds.top, 177);
+    EXPECT_EQ(bounds.right - bounds.left, StoredWidth);
+    EXPECT_EQ(bounds.bottom - bounds.top, StoredHeight);
 
     ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndFocus != nullptr; }));
     EXPECT_EQ(ThreadWindowsOf(program).hwndFocus, program.Edit1);
@@ -800,8 +795,8 @@ TEST_P(ScreenScaleTest, PressShowsEveryControlWhole)
 
     const RECT window = ExpectEveryControlWhole(program);
     if (pixelsPerInch == 96) {
-        EXPECT_EQ(window.right - window.left, 354) << "the stored outer size";
-        EXPECT_EQ(window.bottom - window.top, 177) << "the stored outer size";
+        EXPECT_EQ(window.right - window.left, StoredWidth) << "the stored outer size";
+        EXPECT_EQ(window.bottom - window.top, StoredHeight) << "the stored outer size";
     } else {
         EXPECT_GT(HeightOf(program.Button1), 20) << "the controls grew with the resolution";
     }
@@ -827,14 +822,14 @@ TEST(PrivateNetwork, RefitsOnAMonitorOfAnotherResolution)
 
     ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.ChangeDpi", 192));
     const RECT window = ExpectEveryControlWhole(program);
-    EXPECT_GT(window.right - window.left, 354) << "the window grew";
+    EXPECT_GT(window.right - window.left, StoredWidth) << "the window grew";
     EXPECT_GT(HeightOf(program.Button1), storedButtonHeight) << "the controls grew";
 
     ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.ChangeDpi", 96));
     RECT back{};
     GetWindowRect(program.Form1, &back);
-    EXPECT_EQ(back.right - back.left, 354) << "the stored outer size again";
-    EXPECT_EQ(back.bottom - back.top, 177) << "the stored outer size again";
+    EXPECT_EQ(back.right - back.left, StoredWidth) << "the stored outer size again";
+    EXPECT_EQ(back.bottom - back.top, StoredHeight) << "the stored outer size again";
     EXPECT_EQ(HeightOf(program.Button1), storedButtonHeight);
     EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09") << "the time stays";
 }

@@ -1,6 +1,7 @@
 // Reads the built program's version resource the way Explorer's Details tab does, through
 // the version library, which only this test links: the program itself must not import it.
 
+#include "BesideThisProgram.h"
 #include "CaseName.h"
 #include "Utf16.h"
 
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A path in the build or source tree, relative to this test program's folder.
-std::wstring BesideThisProgram(const char* relative)
-{
-    wchar_t self[MAX_PATH] = L"";
-    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self, length);
-    path.resize(path.find_last_of(L"\\/") + 1);
-    return path + ToUtf16(relative);
-}
 
 // The licence's copyright line, which the details must repeat word for word.
 std::string LicenceCopyright()
