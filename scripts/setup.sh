@@ -82,13 +82,7 @@ if [ -n "$tests" ]; then
         # Whether apt reads a bookworm-backports source: from sources.list and
         # sources.list.d/*.list and *.sources, enabled.
         if ! apt-get update --print-uris | grep -q '/dists/bookworm-backports/'; then
-            mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-            [ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) bookworm .*/\2/p' \
-                /etc/apt/sources.list 2>/dev/null | head -n 1)
-            if [ -z "$mirror" ]; then
-                echo "setup.sh: found no Debian 12 mirror in apt's sources to take bookworm-backports from" >&2
-                exit 1
-            fi
+            mirror=$("$(dirname "$0")/debian-mirror.sh")
             printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: %s\n' \
                 "$mirror" /usr/share/keyrings/debian-archive-keyring.gpg >/etc/apt/sources.list.d/bookworm-backports.sources
         fi

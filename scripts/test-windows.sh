@@ -15,14 +15,9 @@ set -eu
 [ "${NTPCLOCK_GROUP_RUN:-}" = "$PPID" ] || exec "$(dirname "$0")/group-run.sh" "$0" "$@"
 cd "$(dirname "$0")/.."
 
-# build DIR TOOLCHAIN
-build() {
-    cmake -S . -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DNTPCLOCK_WERROR=ON
-    cmake --build "$1" -j2
-}
-
-build build-win mingw-i686.cmake
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DNTPCLOCK_WERROR=ON
+cmake --build build-win -j2
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
     export WINEARCH=win32
     ./scripts/in-netns.sh ./scripts/wine-suite.sh build-win

@@ -63,10 +63,7 @@ deb=/tmp/${package##*/}
 # The minimal Debian 12, from the mirror this machine's apt uses.
 base=$cache/bookworm-minbase
 if [ ! -d "$base" ]; then
-    mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-    [ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) bookworm .*/\2/p' \
-        /etc/apt/sources.list 2>/dev/null | head -n 1)
-    [ -n "$mirror" ] || { echo "found no Debian 12 mirror in apt's sources" >&2; exit 1; }
+    mirror=$("$(dirname "$0")/../../scripts/debian-mirror.sh")
     say "debootstrap --variant=minbase bookworm from $mirror (once)"
     rm -rf --one-file-system "$base.new"
     mkdir -p "$cache"

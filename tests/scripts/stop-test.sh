@@ -92,18 +92,20 @@ can_run() {
     esac
 }
 
-# run_case NAME NEEDS UNDER-WAY SIGNAL STATUS COMMAND [ARG...]
+# run_case NAME NEEDS UNDER-WAY SIGNAL CHECK STATUS COMMAND [ARG...]
 #   NEEDS      any, root, wine or emulated-i386
 #   UNDER-WAY  the check that says the command is under way
 #   SIGNAL     ctrl-c (INT to the group), term (TERM to the script) or kill (KILL to it)
+#   CHECK      the check of what the signal left
 #   STATUS     the exit status expected
 run_case() {
     case=$1
     needs=$2
     under_way=$3
     signal=$4
-    expected=$5
-    shift 5
+    check=$5
+    expected=$6
+    shift 6
     [ "$only" = "  " ] || [ -z "${only##* $case *}" ] || return 0
     if ! missing=$(can_run "$needs"); then
         echo "skip $case: needs $missing"
@@ -128,7 +130,7 @@ run_case() {
     status=0
     wait "$job" || status=$?
     [ "$status" -eq "$expected" ] || fail "exit status $status after $signal, not $expected"
-    check_$case
+    $check
     # A private network namespace lives as long as a process in it: none left, none there.
     within 60 none_left || fail "left running 60 s after the signal: $(started | tr '\n' ' ')"
     [ "$(binfmt_state)" = "$binfmt_before" ] || fail "binfmt_misc is not as it was: $(binfmt_state)"
@@ -141,11 +143,6 @@ check_tree() {
     within 30 logged 'tree: stopped by TERM' || fail "the command got no TERM"
     within 30 logged 'orphan: stopped by TERM' || fail "the orphan got no TERM"
 }
-check_group_ctrl_c() { check_tree; }
-check_group_term() { check_tree; }
-check_netns_ctrl_c() { check_tree; }
-check_netns_term() { check_tree; }
-check_netns_kill() { check_tree; }
 # The program that ctest's KILL leaves hanging, as Wine leaves it until the suite's end.
 check_wine_run_kill() {
     check_wine_run_term
@@ -156,33 +153,30 @@ check_wine_run_term() {
     within 5 logged 'program: on standard error' || fail "the program's standard error is not shown"
     [ -z "$(ls "$work/tmp")" ] || fail "left in TMPDIR: $(ls "$work/tmp")"
 }
-check_wine_suite_term() {
+check_wine_suite() {
     [ -z "$(ls -d "$work"/windows-build/wine.* 2>/dev/null)" ] || fail "left in the build: $(ls "$work/windows-build")"
 }
-check_wine_suite_ctrl_c() { check_wine_suite_term; }
-check_i386_term() { check_tree; }
-check_i386_ctrl_c() { check_tree; }
 
 has_tree() { logged 'tree: running' && logged 'orphan: running'; }
 has_program() { logged 'program: on standard output'; }
 
 export TMPDIR="$work/tmp" WINEPREFIX="$work/prefix"
-run_case group_ctrl_c any has_tree ctrl-c 130 "$scripts/group-run.sh" "$work/tree.sh"
-run_case group_term any has_tree term 143 "$scripts/group-run.sh" "$work/tree.sh"
-run_case netns_ctrl_c root has_tree ctrl-c 130 "$scripts/in-netns.sh" "$work/tree.sh"
-run_case netns_term root has_tree term 143 "$scripts/in-netns.sh" "$work/tree.sh"
-run_case netns_kill root has_tree kill 137 "$scripts/in-netns.sh" "$work/tree.sh"
+run_case group_ctrl_c any has_tree ctrl-c check_tree 130 "$scripts/group-run.sh" "$work/tree.sh"
+run_case group_term any has_tree term check_tree 143 "$scripts/group-run.sh" "$work/tree.sh"
+run_case netns_ctrl_c root has_tree ctrl-c check_tree 130 "$scripts/in-netns.sh" "$work/tree.sh"
+run_case netns_term root has_tree term check_tree 143 "$scripts/in-netns.sh" "$work/tree.sh"
+run_case netns_kill root has_tree kill check_tree 137 "$scripts/in-netns.sh" "$work/tree.sh"
 path=$PATH
 export PATH="$work/bin:$PATH" WINEARCH=win32
-run_case wine_run_kill any has_program kill 137 "$scripts/wine-run.sh" test.exe
-run_case wine_run_term any has_program term 143 "$scripts/wine-run.sh" test.exe
+run_case wine_run_kill any has_program kill check_wine_run_kill 137 "$scripts/wine-run.sh" test.exe
+run_case wine_run_term any has_program term check_wine_run_term 143 "$scripts/wine-run.sh" test.exe
 PATH=$path
 unset WINEPREFIX
 /usr/lib/wine/wine --version >/dev/null 2>&1 || WINEARCH=win64
-run_case wine_suite_term wine wine_running term 143 "$scripts/wine-suite.sh" "$work/windows-build"
-run_case wine_suite_ctrl_c wine wine_running ctrl-c 130 "$scripts/wine-suite.sh" "$work/windows-build"
-run_case i386_ctrl_c emulated-i386 has_tree ctrl-c 130 "$scripts/i386-emulation.sh" "$scripts/in-netns.sh" "$work/tree.sh"
-run_case i386_term emulated-i386 has_tree term 143 "$scripts/i386-emulation.sh" "$scripts/in-netns.sh" "$work/tree.sh"
+run_case wine_suite_term wine wine_running term check_wine_suite 143 "$scripts/wine-suite.sh" "$work/windows-build"
+run_case wine_suite_ctrl_c wine wine_running ctrl-c check_wine_suite 130 "$scripts/wine-suite.sh" "$work/windows-build"
+run_case i386_ctrl_c emulated-i386 has_tree ctrl-c check_tree 130 "$scripts/i386-emulation.sh" "$scripts/in-netns.sh" "$work/tree.sh"
+run_case i386_term emulated-i386 has_tree term check_tree 143 "$scripts/i386-emulation.sh" "$scripts/in-netns.sh" "$work/tree.sh"
 
 # The handlers i386-emulation.sh finds: its own, left by a run that was killed, is
 # replaced and removed; another one stays as it was, and is used when it is a qemu that
@@ -210,7 +204,7 @@ handler_case() {
         mounted=1
     fi
     printf ':%s:M::%s:%s:%s:\n' "$2" "$i386_magic" "$i386_mask" "$3" >"$binfmt/register"
-    run_case "$1" any has_tree ctrl-c 130 "$scripts/i386-emulation.sh" "$scripts/in-netns.sh" "$work/tree.sh"
+    run_case "$1" any has_tree ctrl-c "check_$1" 130 "$scripts/i386-emulation.sh" "$scripts/in-netns.sh" "$work/tree.sh"
     [ ! -e "$binfmt/$2" ] || echo -1 >"$binfmt/$2"
     [ -z "$mounted" ] || umount "$binfmt"
 }
