@@ -1,15 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages that building and running the program need; with --tests,
 # also what the tests, the fuzzers, the Windows build under Wine and the benchmarks need.
-# Written for a minimal Debian 12 (debootstrap --variant=minbase): nothing is assumed to
-# be there already. Safe to run again: apt skips what is already there. Starts no system
+# Written for a minimal Debian 12 or 13 (debootstrap --variant=minbase): nothing is
+# assumed to be there already. Safe to run again: apt skips what is already there. Starts no system
 # daemon: the tests run their own chronyd from an unpacked copy of the package (see
 # fetch-chrony.sh).
 # No package that is there already is removed: where apt would remove one, setup.sh says
 # which and why, and stops.
 #   setup.sh [--tests [--upgrade-qemu]]
 #   --upgrade-qemu  where older qemu packages stand in the way of the emulator the tests
-#                   need, upgrade them to their bookworm-backports versions instead of stopping
+#                   need, upgrade them to their backports versions instead of stopping
 set -eu
 
 tests=
@@ -43,7 +43,7 @@ if [ -n "$tests" ]; then
     # The tests: GoogleTest; a virtual display and window tools; the network namespaces;
     # the .deb's install test (CPack's DEB generator runs `file`); clang for the fuzzers.
     packages="$packages
-        libgtest-dev clang libclang-rt-14-dev clang-format
+        libgtest-dev clang libclang-rt-dev clang-format
         xvfb xauth imagemagick xdotool desktop-file-utils file dpkg-dev
         netbase iproute2 util-linux procps ca-certificates"
     # chronyd, unpacked by fetch-chrony.sh, needs its libraries installed.
@@ -70,46 +70,53 @@ if [ -n "$tests" ]; then
     # (i386-emulation.sh), from 8.1 on. Debian 12's own qemu 7.2 cannot serve: it ignores
     # the address reservations of Wine's 32-bit loader, so each process takes minutes to
     # start, and it crashes a program when Wine catches an exception of its own. A qemu-i386
-    # that will do is kept; otherwise the backport of a later release comes from Debian's
-    # own backports suite, on the mirror this machine already uses, signed by Debian's
-    # archive key as its other suites are; only the packages asked for below are taken
-    # from it.
+    # that will do is kept; otherwise the release's own qemu-user where it will do (Debian
+    # 13's does), else the one of the release's backports suite.
     version=$(qemu-i386 --version 2>/dev/null | sed -n '1s/^qemu-i386 version \([0-9.]*\).*/\1/p')
     if [ -n "$version" ] && dpkg --compare-versions "$version" ge 8.1; then
         echo "setup.sh: keeping the installed qemu-i386 $version"
     else
         qemu=1
-        # Whether apt reads a bookworm-backports source: from sources.list and
-        # sources.list.d/*.list and *.sources, enabled.
-        if ! apt-get update --print-uris | grep -q '/dists/bookworm-backports/'; then
-            mirror=$("$(dirname "$0")/debian-mirror.sh")
-            printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: %s\n' \
-                "$mirror" /usr/share/keyrings/debian-archive-keyring.gpg >/etc/apt/sources.list.d/bookworm-backports.sources
-        fi
     fi
 fi
 
 apt-get update -q
 if [ -n "$qemu" ]; then
-    # Backports' qemu-user breaks qemu-user-static and qemu-user-binfmt before 9.1: apt
-    # upgrades them to their backports versions or removes them, and with them go the
-    # handlers for other processors' programs that the machine has now. A package that
-    # is there already changes only when asked for; one is never removed (--no-remove).
-    changes=$(apt-get install -s -q --no-install-recommends -t bookworm-backports qemu-user |
+    found=$("$(dirname "$0")/debian-mirror.sh")
+    release=${found%% *}
+    mirror=${found#* }
+    suite=$release
+    # The candidate's version without its epoch: "1:7.2+dfsg-7" is 7.2.
+    candidate=$(apt-cache policy qemu-user | sed -n 's/^ *Candidate: \([0-9]*:\)\{0,1\}//p')
+    if [ -z "$candidate" ] || [ "$candidate" = "(none)" ] || dpkg --compare-versions "$candidate" lt 8.1; then
+        # Debian's own backports suite, on the mirror this machine already uses, signed by
+        # Debian's archive key as its other suites are; only qemu-user is taken from it.
+        suite=$release-backports
+        if ! apt-get indextargets --format '$(RELEASE)' | grep -qx "$suite"; then
+            printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+                "$mirror" "$suite" /usr/share/keyrings/debian-archive-keyring.gpg >"/etc/apt/sources.list.d/$suite.sources"
+            apt-get update -q
+        fi
+    fi
+    # A qemu-user of another suite breaks qemu-user-static and qemu-user-binfmt of the
+    # release's: apt upgrades them or removes them, and with them go the handlers for
+    # other processors' programs that the machine has now. A package that is there
+    # already changes only when asked for; one is never removed (--no-remove).
+    changes=$(apt-get install -s -q --no-install-recommends -t "$suite" qemu-user |
         sed -n 's/^Remv \([^ ]*\) \[\([^]]*\)\].*/\1 \2 (removed)/p; s/^Inst \([^ ]*\) \[\([^]]*\)\].*/\1 \2 (upgraded)/p' |
         grep -v '^qemu-user ' || true)
     if [ -n "$changes" ] && [ -z "$upgrade_qemu" ]; then
-        echo "setup.sh: the Windows tests need qemu-i386 8.1 or later, from bookworm-backports' qemu-user;" \
+        echo "setup.sh: the Windows tests need qemu-i386 8.1 or later, from $suite's qemu-user;" \
             "installing it would change these packages of this machine:" >&2
         echo "$changes" | sed 's/^/    /' >&2
-        echo "setup.sh: to upgrade them to their bookworm-backports versions with it, run: setup.sh --tests --upgrade-qemu" >&2
+        echo "setup.sh: to upgrade them to their $suite versions with it, run: setup.sh --tests --upgrade-qemu" >&2
         exit 1
     fi
 fi
 # shellcheck disable=SC2086 # one word per package
 apt-get install -y -q --no-install-recommends --no-remove $packages
 if [ -n "$qemu" ]; then
-    apt-get install -y -q --no-install-recommends --no-remove -t bookworm-backports qemu-user
+    apt-get install -y -q --no-install-recommends --no-remove -t "$suite" qemu-user
 fi
 
 # chronyd is the real NTP peer of the tests. Installing the package would start the

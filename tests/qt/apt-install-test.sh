@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the built Debian package with apt into a fresh minimal Debian 12 (debootstrap
-# --variant=minbase), as someone on a minimal system or in a container would, without
-# the packages it only recommends; checks that a font there has the window's Chinese
+# Installs the built Debian package with apt into a fresh minimal Debian root of the
+# release the package was built on, this machine's (debootstrap --variant=minbase), as
+# someone on a minimal system or in a container would, without the packages it only
+# recommends; checks that a font there has the window's Chinese
 # characters; starts the program there as a user under Xvfb in a private network
 # namespace, presses "Get time" through the accessibility bus against a loopback server
 # on the "ntp" port and reads the status label; then purges the package and checks that
@@ -60,14 +61,16 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 package=$(echo "$work"/package/ntpclock_*.deb)
 deb=/tmp/${package##*/}
 
-# The minimal Debian 12, from the mirror this machine's apt uses.
-base=$cache/bookworm-minbase
+# The minimal root of this machine's release, from the mirror its apt uses.
+found=$("$(dirname "$0")/../../scripts/debian-mirror.sh")
+release=${found%% *}
+mirror=${found#* }
+base=$cache/$release-minbase
 if [ ! -d "$base" ]; then
-    mirror=$("$(dirname "$0")/../../scripts/debian-mirror.sh")
-    say "debootstrap --variant=minbase bookworm from $mirror (once)"
+    say "debootstrap --variant=minbase $release from $mirror (once)"
     rm -rf --one-file-system "$base.new"
     mkdir -p "$cache"
-    if ! debootstrap --variant=minbase bookworm "$base.new" "$mirror" >"$work/debootstrap.log" 2>&1; then
+    if ! debootstrap --variant=minbase "$release" "$base.new" "$mirror" >"$work/debootstrap.log" 2>&1; then
         tail -n 20 "$work/debootstrap.log" >&2
         echo "debootstrap failed" >&2
         exit 1
@@ -80,10 +83,10 @@ fi
 # that a dependency brings do not start, as in any chroot; the user is a desktop's first.
 recommends=--no-install-recommends
 key=$({ echo "$recommends"; dpkg-deb --field "$package" Pre-Depends Depends; } | sha256sum | cut -c1-16)
-layer=$cache/dependencies-$key
+layer=$cache/$release-dependencies-$key
 if [ ! -d "$layer" ]; then
     say "installing the package's dependencies with apt (once per set of dependencies)"
-    rm -rf --one-file-system "$cache"/dependencies-*
+    rm -rf --one-file-system "$cache/$release"-dependencies-*
     mkdir -p "$layer.new/upper" "$layer.new/work"
     mount_root "$base" "$layer.new/upper" "$layer.new/work"
     printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
