@@ -33,10 +33,11 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 
-# The program: the compiler and build tools, Qt 6, the icon's renderer and the fonts that
-# hold the window's Chinese and Latin texts.
+# The program: the compiler and build tools, Qt 6 with its Wayland platform plugin (for a
+# Wayland session without X), the icon's renderer and the fonts that hold the window's
+# Chinese and Latin texts.
 packages="build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
+    qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev librsvg2-bin
     fonts-dejavu-core fonts-noto-cjk"
 
 if [ -n "$tests" ]; then
@@ -58,8 +59,8 @@ if [ -n "$tests" ]; then
     # manager and a Chinese locale for the screenshots; a minimal Debian root to install
     # the .deb into, and a session bus with its accessibility bus to work the window there.
     packages="$packages appstream lintian openbox x11-utils locales debootstrap dbus-daemon at-spi2-core"
-    # The window on a Wayland desktop: a compositor and Qt's Wayland platform plugin.
-    packages="$packages weston qt6-wayland"
+    # The window on a Wayland desktop: a compositor.
+    packages="$packages weston"
     # The benchmarks: the start-up probe's X client libraries and the whole-process timings.
     packages="$packages libxcb1-dev libxcb-damage0-dev python3-ntplib hyperfine"
     # Wine runs the 32-bit Windows build, so dpkg must know the i386 architecture.
