@@ -141,8 +141,11 @@ mkdir -p /tmp/.X11-unix
 chmod 711 "$work"
 if ! unshare --mount --net --pid --fork --kill-child --mount-proc "$(dirname "$0")/root-session.sh" "$root" \
     "$(in_root id -u user):$(in_root id -g user)" "$work" "$press"; then
-    cat "$work/program.out" >&2 || true
-    echo "the window could not be worked: above, why, and then what the program wrote" >&2
+    # What the session's display, buses and program said, for a failure seen only now and then.
+    for log in xvfb.log session-bus.log accessibility.log program.out; do
+        [ ! -s "$work/$log" ] || { echo "--- $log:" && cat "$work/$log"; } >&2
+    done
+    echo "the window could not be worked: why above, then what the session's programs wrote" >&2
     exit 1
 fi
 status=$(cat "$work/status")

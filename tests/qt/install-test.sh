@@ -32,18 +32,35 @@ done
 # Offline: a test reaches no address beyond this machine.
 metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml')
 test -n "$metainfo" || { echo "no metainfo in $prefix/share/metainfo" >&2; exit 1; }
-appstreamcli validate --no-net --pedantic $metainfo
-grep -q '<launchable type="desktop-id">ntpclock.desktop</launchable>' $metainfo ||
+# AppStream 1.0 (Debian 13) warns that the metainfo names no home page. The project has no
+# public address yet and names none rather than a made-up one: that one warning is
+# accepted, any other finding (or a failure without one) still fails.
+status=0
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.txt" 2>&1 || status=$?
+cat "$work/appstream.txt"
+others=$(grep '^[EWIP]: ' "$work/appstream.txt" | grep -v '^W: [^ ]*: url-homepage-missing$' || true)
+if [ -n "$others" ] || { [ "$status" -ne 0 ] && ! grep -q '^W: [^ ]*: url-homepage-missing$' "$work/appstream.txt"; }; then
+    echo "the metainfo is not valid (above)" >&2
+    exit 1
+fi
+grep -q '<launchable type="desktop-id">ntpclock.desktop</launchable>' "$metainfo" ||
     { echo "the metainfo does not launch the menu entry" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 depends=$(dpkg-deb --field "$work"/package/ntpclock_*.deb Depends)
+# Debian 13 renamed the libraries whose interface changed with the 64-bit time_t
+# ("libqt6core6t64"): the same library under its release's name.
+depends=$(echo "$depends" | sed 's/\([a-z0-9]\)t64\([ ,]\|$\)/\1\2/g')
 for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins netbase; do
     case ", $depends," in
     *", $package"[\ ,]*) ;;
     *) echo "the package does not depend on $package: $depends" >&2; exit 1 ;;
     esac
 done
-# Info tags count too, and the package carries no overrides.
-lintian --info --fail-on error,warning,info "$work"/package/ntpclock_*.deb
+# Info tags count too, and the package carries no overrides. Lintian's AppStream check
+# repeats appstreamcli's verdict on the same metainfo without its findings: on Debian 13
+# the accepted home-page warning makes it fail, and the validation above, stricter
+# (pedantic), has judged every other finding already.
+lintian --info --fail-on error,warning,info --suppress-tags appstream-metadata-validation-failed \
+    "$work"/package/ntpclock_*.deb
 echo "installed and packaged: $(dpkg-deb --field "$work"/package/ntpclock_*.deb Package Version | tr '\n' ' ')"
