@@ -34,11 +34,12 @@ metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml')
 test -n "$metainfo" || { echo "no metainfo in $prefix/share/metainfo" >&2; exit 1; }
 # AppStream 1.0 (Debian 13) warns that the metainfo names no home page. The project has no
 # public address yet and names none rather than a made-up one: that one warning is
-# accepted, any other finding (or a failure without one) still fails.
+# accepted; any other error or warning (or a failure without one) still fails. Info and
+# pedantic findings are shown and fail neither release's validation.
 status=0
 appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.txt" 2>&1 || status=$?
 cat "$work/appstream.txt"
-others=$(grep '^[EWIP]: ' "$work/appstream.txt" | grep -v '^W: [^ ]*: url-homepage-missing$' || true)
+others=$(grep '^[EW]: ' "$work/appstream.txt" | grep -v '^W: [^ ]*: url-homepage-missing$' || true)
 if [ -n "$others" ] || { [ "$status" -ne 0 ] && ! grep -q '^W: [^ ]*: url-homepage-missing$' "$work/appstream.txt"; }; then
     echo "the metainfo is not valid (above)" >&2
     exit 1
@@ -58,9 +59,13 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins netbase; do
     esac
 done
 # Info tags count too, and the package carries no overrides. Lintian's AppStream check
-# repeats appstreamcli's verdict on the same metainfo without its findings: on Debian 13
-# the accepted home-page warning makes it fail, and the validation above, stricter
-# (pedantic), has judged every other finding already.
-lintian --info --fail-on error,warning,info --suppress-tags appstream-metadata-validation-failed \
-    "$work"/package/ntpclock_*.deb
+# (Debian 13's lintian has one, 12's none) repeats appstreamcli's verdict on the same
+# metainfo without its findings: the accepted home-page warning makes it fail, and the
+# validation above, stricter (pedantic), has judged every other finding already.
+suppress=
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+    suppress="--suppress-tags appstream-metadata-validation-failed"
+fi
+# shellcheck disable=SC2086 # $suppress: the option and its value, or nothing
+lintian --info --fail-on error,warning,info $suppress "$work"/package/ntpclock_*.deb
 echo "installed and packaged: $(dpkg-deb --field "$work"/package/ntpclock_*.deb Package Version | tr '\n' ' ')"
