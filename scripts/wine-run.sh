@@ -30,6 +30,10 @@ fi
 output=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 exec 3>"$output/out" 4>"$output/err" 5<"$output/out" 6<"$output/err"
 rm -r "$output"
+# Wine runs without TMPDIR: where it is set, every process of Debian 13's Wine (10.0) aborts
+# as it starts ("free(): invalid pointer": Debian's patch that puts the server's folder
+# under TMPDIR frees the variable's own text). Without it that folder goes under /tmp.
+unset TMPDIR
 # The copies end after a last read once `alive` has ended: when the script ends, or is
 # killed, as the kernel ends `alive` then (--pdeathsig).
 setpriv --pdeathsig KILL sleep infinity 5<&- 6<&- &

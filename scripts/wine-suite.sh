@@ -15,11 +15,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d "$build/wine.XXXXXX")
 xvfb=
 cleanup() {
-    # Every Wine process of the prefix ends before the prefix goes.
-    if [ -n "${WINEPREFIX:-}" ]; then
-        wineserver -k 2>/dev/null || true
-        timeout 20 wineserver -w 2>/dev/null || true
-    fi
+    # Every Wine process ends before its prefix goes: the suite's, and those of the copies
+    # that the screen scale tests run on (wine-session.sh), one left by a test that ctest
+    # killed included.
+    "$here/wine-end.sh" "$tmp"/prefix*
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -28,6 +27,8 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Wine runs without TMPDIR (see wine-run.sh): Debian 13's aborts wherever it is set.
+unset TMPDIR
 # One language for the whole prefix: Wine rewrites the user's regional settings when a
 # run starts under another one.
 unset LC_ALL LC_CTYPE LC_MESSAGES LC_TIME LANGUAGE
@@ -56,12 +57,28 @@ until [ -s "$tmp/display" ]; do
 done
 export DISPLAY=":$(cat "$tmp/display")"
 
+# Starts Wine's server, persistent until it is told to end. It writes into a file beside
+# the tree's temporary folder, which stays: its descriptors are no one's pipe, and what it
+# said is there to read after the run.
+log=$build/wineserver.log
+start_server() {
+    if ! wineserver -p </dev/null >>"$log" 2>&1; then
+        echo "wine-suite.sh: Wine's server did not start; its output ($log):" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+}
+
 started=$(date +%s)
 mkdir -p "$WINEPREFIX"
-# The server, persistent for the whole suite, writes into a file: its descriptors are no
-# one's pipe.
-wineserver -p </dev/null >"$tmp/wineserver.log" 2>&1
+: >"$log"
+start_server
 "$here/wine-prefix.sh"
+# The session ends and starts again: its end writes the registry into the prefix's files,
+# which the screen scale tests copy.
+wineserver -k
+wineserver -w
+start_server
 echo "wine-suite.sh: Wine prefix ready in $(($(date +%s) - started)) s"
 # Tests that serve port 123 cannot run beside each other.
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '\.PrivateNetwork\.'

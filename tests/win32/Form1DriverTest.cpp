@@ -100,6 +100,17 @@ HWND ChildOfClass(HWND parent, const wchar_t* className, const wchar_t* text = n
     return nullptr;
 }
 
+// The driver measures the program's windows in the screen's own pixels, as the program
+// places them: Windows, and Wine from 10 on, show a program that has not said it knows the
+// resolution every other window scaled to 96 pixels per inch. (Wine 8 takes every program
+// for one that knows it from the start, and refuses the call.)
+bool MeasureInScreenPixels()
+{
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+    return GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) == DPI_AWARENESS_PER_MONITOR_AWARE;
+}
+const bool MeasuresInScreenPixels = MeasureInScreenPixels();
+
 // The outer size the form was designed with, which the window keeps at 96 dpi.
 constexpr LONG StoredWidth = 354;
 constexpr LONG StoredHeight = 177;
@@ -691,40 +702,21 @@ TEST(PrivateNetwork, EachPressLoadsTheSocketLibraryAnew)
     EXPECT_EQ(server.Requests(), 1) << "the press without the socket library sends nothing";
 }
 
-// The screen's resolution as the Control Panel sets it for the user (Wine reads it when a
-// program starts), put back when the test ends.
-class TPinnedPixelsPerInch {
-public:
-    explicit TPinnedPixelsPerInch(DWORD pixelsPerInch)
-    {
-        DWORD size = sizeof FSaved;
-        FHadOne = RegGetValueW(HKEY_CURRENT_USER, Key, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &FSaved, &size) ==
-                  ERROR_SUCCESS;
-        Set(pixelsPerInch);
-    }
-
-    ~TPinnedPixelsPerInch()
-    {
-        if (FHadOne)
-            Set(FSaved);
-        else
-            RegDeleteKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels");
-    }
-
-    TPinnedPixelsPerInch(const TPinnedPixelsPerInch&) = delete;
-    TPinnedPixelsPerInch& operator=(const TPinnedPixelsPerInch&) = delete;
-
-private:
-    static constexpr const wchar_t* Key = L"Control Panel\\Desktop";
-
-    static void Set(DWORD pixelsPerInch)
-    {
-        RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels", REG_DWORD, &pixelsPerInch, sizeof pixelsPerInch);
-    }
-
-    DWORD FSaved = 0;
-    bool FHadOne = false;
-};
+// Whether the program's window is drawn at pixelsPerInch. From Wine 10 on, that is the
+// resolution that the Wine session began with (LogPixels, where the Control Panel keeps it),
+// whatever the setting says when the program starts. So each screen scale runs in a session
+// of its own (scripts/wine-session.sh), and the other tests in the suite's, which begins
+// at 96.
+::testing::AssertionResult DrawnAt(const TProgram& program, UINT pixelsPerInch)
+{
+    if (!MeasuresInScreenPixels)
+        return ::testing::AssertionFailure() << "the driver sees the windows scaled to 96 pixels per inch";
+    const UINT drawnAt = GetDpiForWindow(program.Form1);
+    if (drawnAt == pixelsPerInch)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Form1 is drawn at " << drawnAt << " pixels per inch, not " << pixelsPerInch
+                                         << ": the Wine session began at another resolution";
+}
 
 // A control's bounds in its parent's client area.
 RECT BoundsInParent(HWND control)
@@ -781,16 +773,17 @@ RECT ExpectEveryControlWhole(const TProgram& program)
 class ScreenScaleTest : public ::testing::TestWithParam<DWORD> {};
 
 // After a press that shows a time, at each scale a user sets (100, 125, 150 and 200 %),
-// Button1 and the status label's whole text are in view without scrolling.
+// Button1 and the status label's whole text are in view without scrolling. Each runs alone
+// in a Wine session that begins at its resolution (tests/win32/CMakeLists.txt).
 TEST_P(ScreenScaleTest, PressShowsEveryControlWhole)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
     const DWORD pixelsPerInch = GetParam();
-    TPinnedPixelsPerInch screen(pixelsPerInch);
     TPinnedSettings settings(TaiwanTwelveHour);
     TTimeServer server;
     TProgram program;
     ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(DrawnAt(program, pixelsPerInch));
     ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
 
     const RECT window = ExpectEveryControlWhole(program);
@@ -810,11 +803,11 @@ INSTANTIATE_TEST_SUITE_P(PrivateNetwork, ScreenScaleTest, ::testing::Values(96, 
 TEST(PrivateNetwork, RefitsOnAMonitorOfAnotherResolution)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
-    TPinnedPixelsPerInch screen(96);
     TPinnedSettings settings(TaiwanTwelveHour);
     TTimeServer server;
     TProgram program;
     ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(DrawnAt(program, 96));
     ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
     RECT stored{};
     GetWindowRect(program.Form1, &stored);
