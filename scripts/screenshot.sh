@@ -49,8 +49,11 @@ chronyd_pid=
 wm_pid=
 program_pid=
 cleanup() {
+    # The program, or the Wine session script and the program's wine-run.sh under it.
+    [ -z "$program_pid" ] || pkill -TERM -P "$program_pid" 2>/dev/null || true
     [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-    [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
+    # Every Wine process ends before its prefix goes.
+    [ -z "${WINEPREFIX:-}" ] || ./scripts/wine-end.sh "$work"/wine*
     [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
     [ -z "$chronyd_pid" ] || kill "$chronyd_pid" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -142,18 +145,22 @@ done
 # window manager leaves its windows alone.
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
 ./scripts/wine-prefix.sh
+# Its session ends, writing the registry into the prefix's files, which each scale's
+# session copies. Wine runs without TMPDIR (see wine-run.sh).
+env -u TMPDIR wineserver -w
 # By its caption: the program's hidden owner window (its taskbar entry) has the same class.
 find_windows_window() { xdotool search --onlyvisible --name '^中原標準時間$' | head -n 1 | grep .; }
 for dpi in 96 144; do
-    # Where the Control Panel keeps the scale; Wine reads it when a program starts.
-    ./scripts/wine-run.sh reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
-    ./scripts/wine-run.sh "$windows_program" >"$work/windows-program.log" 2>&1 &
+    # Each scale in a Wine session that begins at it, as a user's programs start after the
+    # scale changed and the user logged in again.
+    ./scripts/wine-session.sh "$dpi" "$windows_program" >"$work/windows-program.log" 2>&1 &
     program_pid=$!
     limit=300 wait_until find_windows_window ||
         { echo "screenshot.sh: the Windows window did not appear:" >&2; cat "$work/windows-program.log" >&2; exit 1; }
     query "$(find_windows_window)" "$(picture windows "$dpi")"
-    # Every Wine process ends, the program's with them.
-    wineserver -k
+    # The program ends (its wine-run.sh passes the TERM on), and the session script ends
+    # the session's every Wine process.
+    pkill -TERM -P "$program_pid"
     wait "$program_pid" 2>/dev/null || true
     program_pid=
 done
