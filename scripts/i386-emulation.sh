@@ -3,18 +3,23 @@
 # loader among them), making it one for the command's lifetime when it is not:
 #   i386-emulation.sh COMMAND [ARG...]
 # Where the kernel runs no IA-32 code (emulation switched off, as on some virtual
-# machines), qemu-i386 (8.1 or later, from Debian 12's backports) is registered for i386
-# ELF files through binfmt_misc, mounting binfmt_misc first when it is not mounted. What
-# the script added is removed when the command ends, fails or the script is interrupted,
-# so the machine is left as it was found. The registration is global to the machine: while
-# it lasts, every i386 program started anywhere runs emulated. Needs root unless i386 code
-# runs already. Two runs on one machine take turns (a lock in /run).
+# machines), qemu-i386 (8.1 or later: Debian 13's own, Debian 12's from its backports) is
+# registered for i386 ELF files through binfmt_misc, mounting binfmt_misc first when it is
+# not mounted. What the script added is removed when the command ends, fails or the script
+# is interrupted or given KILL, so the machine is left as it was found. The registration is
+# global to the machine: while it lasts, every i386 program started anywhere runs emulated.
+# Needs root unless i386 code runs already. Two runs on one machine take turns (a lock in
+# /run).
 #
 # A handler for i386 programs that is there already is used when it is a qemu that will
 # do; otherwise this script's own goes in front of it (the newest handler is asked first)
 # and the other is left as it was. This script's own handler, found while no other run
-# holds the lock, is what a killed run left behind: it is replaced, and removed at the end.
+# holds the lock, is what a run killed with all it started left behind: it is replaced,
+# and removed at the end.
 set -eu
+# Interrupted, given TERM or KILL, the script ends with all it started (group-run.sh), and
+# its traps put the machine back.
+[ "${NTPCLOCK_GROUP_RUN:-}" = "$PPID" ] || exec "$(dirname "$0")/group-run.sh" "$0" "$@"
 
 binfmt=/proc/sys/fs/binfmt_misc
 name=ntpclock-i386

@@ -5,6 +5,8 @@
 # setting does (scale 125 %: 120, 150 %: 144, 200 %: 192).
 #   x11-desktop.sh [XFT_DPI] -- COMMAND [ARG...]
 set -eu
+# Everything started here ends on an interrupt, TERM or KILL to this script (group-run.sh).
+[ "${NTPCLOCK_GROUP_RUN:-}" = "$PPID" ] || exec "$(dirname "$0")/group-run.sh" "$0" "$@"
 dpi=
 if [ "$1" != -- ]; then
     dpi=$1
@@ -12,17 +14,25 @@ if [ "$1" != -- ]; then
 fi
 shift
 
-tmp=$(mktemp -d)
+tmp=
 xvfb=
 wm=
 cleanup() {
     [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -rf "$tmp"
+    [ -z "$tmp" ] || rm -rf "$tmp"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
+tmp=$(mktemp -d)
+# ctest's KILL at a test's timeout ends this script and every process under it at once,
+# and no trap runs. The folder then goes with a process outside that tree, which waits
+# for the last end of a pipe that they hold to close: once they have all ended.
+mkfifo "$tmp/lifeline"
+exec 9<>"$tmp/lifeline"
+(setsid sh -c 'cat; rm -rf "$0"' "$tmp" <"$tmp/lifeline" >/dev/null 2>&1 9>&- &)
 
 # Tries a check every 0.1 s for at most 60 s, generous on a loaded machine.
 wait_until() {
@@ -34,8 +44,13 @@ wait_until() {
     done
 }
 
+# The display outlives the command, whose programs end first: a compositor on it (Weston)
+# whose X server goes first spins and no longer ends on TERM. So Xvfb and Openbox stay out
+# of the group that a signal reaches (setsid); the clean-up ends them once the command has
+# ended, or the kernel as this script ends (--pdeathsig).
 # Without -noreset the server would forget the setting when xprop disconnects.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$tmp/display" \
+    2>"$tmp/xvfb.log" &
 xvfb=$!
 wait_until test -s "$tmp/display" || { echo "x11-desktop.sh: Xvfb gave no display:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 DISPLAY=":$(cat "$tmp/display")"
@@ -50,7 +65,7 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-openbox >"$tmp/openbox.log" 2>&1 &
+setsid setpriv --pdeathsig TERM openbox >"$tmp/openbox.log" 2>&1 &
 wm=$!
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_until managed || { echo "x11-desktop.sh: Openbox did not start:" >&2; cat "$tmp/openbox.log" >&2; exit 1; }
