@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the program and runs every test, from a clean clone on Debian 12, as root:
+# Builds the program and runs every test, from a clean clone on Debian 12 or 13, as root:
 #   1. installs what the build and the tests need (setup.sh --tests) and unpacks chronyd;
 #   2. a warning-free build and its whole suite;
 #   3. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
