@@ -21,7 +21,7 @@ TFormLayout MakeForm1Layout()
     form.Font = {"MS Sans Serif", -10, false};
     form.TextHeight = 13;
     form.Controls[Label1] = {
-        "Label1", TControlClass::Label, {13, 45, 55, 13}, "時間Server", NoTabStop, TAlign::None, false, {}};
+        "Label1", TControlClass::Label, {13, 45, 55, 13}, "時間Server", NoTabStop, TAlign::None, false, {}, Edit1};
     form.Controls[Label2] = {
         "Label2", TControlClass::Label, {13, 97, 39, 13}, "未連接!", NoTabStop, TAlign::None, false, {}};
     form.Controls[Label3] = {

@@ -32,6 +32,9 @@ struct TLayoutFont {
 
 enum class TControlClass { Label, Edit, Button };
 
+// Indices into TFormLayout::Controls, in the order of the stored layout.
+enum TControlIndex : std::size_t { Label1, Label2, Label3, Edit1, Button1, ControlCount };
+
 // The one alignment the form uses besides absolute placement.
 enum class TAlign { None, Top };
 
@@ -47,12 +50,11 @@ struct TControlLayout {
     // Only a control with its own font sets this; the others use the form's font.
     bool OwnFont = false;
     TLayoutFont Font;
+    // The control that a label names for screen readers; ControlCount for none.
+    TControlIndex FocusControl = ControlCount;
 };
 
 inline constexpr int NoTabStop = -1;
-
-// Indices into TFormLayout::Controls, in the order of the stored layout.
-enum TControlIndex : std::size_t { Label1, Label2, Label3, Edit1, Button1, ControlCount };
 
 struct TFormLayout {
     std::string Name;
