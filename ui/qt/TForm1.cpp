@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AccessibleRoles.h"
 #include "AppTitle.h"
 #include "FormFont.h"
 #include "GetTime.h"
@@ -33,6 +34,8 @@ QString ToQString(const std::string& text)
 
 TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
 {
+    // First: the title's change asks for the window's accessibility, which Qt then keeps.
+    SetAccessibleRole(this, QAccessible::Window);
     const TFormLayout& form = Form1Layout();
     setObjectName(ToQString(form.Name));
     setWindowTitle(ToQString(form.Caption));
@@ -53,13 +56,18 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent) : QWidget(parent)
     FClient->installEventFilter(this);
 
     Label1 = MakeLabel(form.Controls[::Label1]);
-    Label2 = MakeLabel(form.Controls[::Label2]);
+    Label2 = MakeLabel(form.Controls[::Label2], QAccessible::StatusBar);
     Label3 = MakeLabel(form.Controls[::Label3]);
     Edit1 = new QLineEdit(ToQString(form.Controls[::Edit1].Text), FClient);
     Edit1->setObjectName(ToQString(form.Controls[::Edit1].Name));
     Button1 = new QPushButton(ToQString(form.Controls[::Button1].Text), FClient);
     Button1->setObjectName(ToQString(form.Controls[::Button1].Name));
     setTabOrder(Edit1, Button1);
+    // A screen reader names a control after the label that is its buddy.
+    const std::array<QWidget*, ControlCount> widgets = Widgets();
+    for (std::size_t i = 0; i < ControlCount; ++i)
+        if (form.Controls[i].FocusControl != ControlCount)
+            static_cast<QLabel*>(widgets[i])->setBuddy(widgets[form.Controls[i].FocusControl]);
 
     const QFont formFont = MakeFormFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
     setFont(formFont);
@@ -101,6 +109,7 @@ void TForm1::Button1Click()
                        [this](const std::string& text) {
                            Label2->setText(ToQString(text));
                            ResizeLabel(Label2);
+                           AnnounceText(Label2);
                        },
                        FSettings);
     } catch (const std::exception& error) {
@@ -137,9 +146,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QLabel* TForm1::MakeLabel(const TControlLayout& control)
+QLabel* TForm1::MakeLabel(const TControlLayout& control, QAccessible::Role role)
 {
-    auto* label = new QLabel(ToQString(control.Text), FClient);
+    auto* label = new QLabel(FClient);
+    // Before the text: its change asks for the label's accessibility, which Qt then keeps.
+    if (role != QAccessible::NoRole)
+        SetAccessibleRole(label, role);
+    label->setText(ToQString(control.Text));
     label->setObjectName(ToQString(control.Name));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;

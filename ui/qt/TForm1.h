@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "RegionalSettings.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <array>
@@ -41,7 +42,8 @@ private:
     // The controls in the order of the layout.
     std::array<QWidget*, ControlCount> Widgets() const;
     void PlaceControls(const TFittedLayout& fitted);
-    QLabel* MakeLabel(const TControlLayout& control);
+    // A label with Qt's own accessibility, or with `role` (see AccessibleRoles.h).
+    QLabel* MakeLabel(const TControlLayout& control, QAccessible::Role role = QAccessible::NoRole);
     void ResizeLabel(QLabel* label);
     // The controls' bounds as they are now, in the order of the layout.
     std::array<TBounds, ControlCount> ControlExtents() const;
