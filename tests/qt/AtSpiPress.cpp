@@ -1,11 +1,13 @@
 // Works a running ntpclock window from outside through the accessibility bus (AT-SPI), as
 // a screen reader would: asks the session's accessibility launcher for the bus, waits for
-// the window among the registry's applications, types HOST into the edit box, presses
-// "Get time" while a loopback server on 127.0.0.1:123 answers with noon at UTC+8 on
-// 2026-12-15, and prints the status label's text once it changes. Needs root (port 123),
-// in a network namespace of its own.
+// the window among the registry's applications, checks that the window and each control
+// have the role and name that a screen reader speaks, types HOST into the edit box,
+// presses "Get time" while a loopback server on 127.0.0.1:123 answers with noon at UTC+8
+// on 2026-12-15, and prints the status label's text once it changes and the event that
+// tells a screen reader so has come. Needs root (port 123), in a network namespace of its
+// own.
 //   atspi-press SESSION_BUS_ADDRESS HOST
-// Exit status 0 when the label changed, 1 otherwise; the reason goes to stderr.
+// Exit status 0 when all of that held, 1 otherwise; the reasons go to stderr.
 
 #include "LoopbackResponder.h"
 
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +34,9 @@ const QString Registry = QStringLiteral("org.a11y.atspi.Registry");
 const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString NotConnected = QStringLiteral("未連接!");
 const QString GetTime = QStringLiteral("Get time");
+const QString EventInterface = QStringLiteral("org.a11y.atspi.Event.Object");
+const QString NameChange = QStringLiteral("PropertyChange:accessible-name");
+const QString Announcement = QStringLiteral("Announcement");
 
 // How long the accessibility bus and then the window may take to appear: the first start
 // in a new root builds the font cache, which on a loaded machine takes a while.
@@ -40,6 +46,9 @@ constexpr int StartTimeoutMs = 120'000;
 constexpr int AnswerTimeoutMs = 60'000;
 // One call on the bus; the window answers from its event loop.
 constexpr int CallTimeoutMs = 30'000;
+// How long the event may take to come once the label shows the new text: it is sent
+// before, and only has the bus to pass.
+constexpr int EventTimeoutMs = 10'000;
 // The window has a handful of controls; a tree larger than this is not the window.
 constexpr int MaxNodes = 200;
 constexpr int MaxDepth = 12;
@@ -49,6 +58,7 @@ struct TNode {
     QString Path;
     QString Name;
     QStringList Interfaces;
+    QString Role;
 };
 
 class TBus {
@@ -68,18 +78,101 @@ public:
     std::optional<QList<QVariant>> Call(const TNode& node, const QString& interface, const QString& method,
                                         const QList<QVariant>& arguments = {})
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(node.Service, node.Path, interface, method);
-        call.setArguments(arguments);
-        const QDBusMessage reply = FConnection.call(call, QDBus::Block, CallTimeoutMs);
+        const QDBusMessage reply = Reply(node, interface, method, arguments);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return std::nullopt;
         return reply.arguments();
     }
 
+    // Calls a method that answers with nothing; the error's text when it failed.
+    std::optional<QString> Do(const TNode& node, const QString& interface, const QString& method,
+                              const QList<QVariant>& arguments)
+    {
+        const QDBusMessage reply = Reply(node, interface, method, arguments);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+        return std::nullopt;
+    }
+
+    QDBusConnection& Connection() { return FConnection; }
+
     bool Has(const QString& service) const { return FConnection.interface()->isServiceRegistered(service).value(); }
 
 private:
+    QDBusMessage Reply(const TNode& node, const QString& interface, const QString& method,
+                       const QList<QVariant>& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(node.Service, node.Path, interface, method);
+        call.setArguments(arguments);
+        return FConnection.call(call, QDBus::Block, CallTimeoutMs);
+    }
+
     QDBusConnection FConnection;
+};
+
+// The events on the bus that carry a text, as a screen reader receives them once it has
+// told the registry which it listens for.
+class TEventListener : public QObject {
+    Q_OBJECT
+
+public:
+    struct TEvent {
+        QString Path;
+        QString Kind;
+        // What the event carries when that is a text: Qt 6.4 sends its object's path with a
+        // name's change, and a screen reader reads the name from the object then.
+        std::optional<QString> Text;
+    };
+
+    explicit TEventListener(TBus& bus)
+    {
+        for (const QString& signal : {QStringLiteral("PropertyChange"), Announcement})
+            if (!bus.Connection().connect({}, {}, EventInterface, signal, this, SLOT(Receive(QDBusMessage))))
+                throw std::runtime_error("cannot listen for " + signal.toStdString() + " events");
+        const TNode registry{Registry, QStringLiteral("/org/a11y/atspi/registry"), {}, {}, {}};
+        for (const char* event : {"object:property-change:accessible-name", "object:announcement"})
+            if (const auto error = bus.Do(registry, Registry, QStringLiteral("RegisterEvent"), {QString(event)}))
+                throw std::runtime_error(std::string("the registry refused ") + event + ": " + error->toStdString());
+    }
+
+    // The events that came so far are gone.
+    void Forget()
+    {
+        QCoreApplication::processEvents();
+        Events.clear();
+    }
+
+    // Whether an event of `kind` from `path` has come since the last Forget, carrying `text`
+    // or, where `textless` allows, no text; waits for it.
+    bool WaitFor(const QString& path, const QString& kind, const QString& text, bool textless)
+    {
+        const QDeadlineTimer deadline(EventTimeoutMs);
+        for (;;) {
+            QCoreApplication::processEvents();
+            for (const TEvent& event : Events)
+                if (event.Path == path && event.Kind == kind && (event.Text ? *event.Text == text : textless))
+                    return true;
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(20);
+        }
+    }
+
+    std::vector<TEvent> Events;
+
+private slots:
+    void Receive(const QDBusMessage& message)
+    {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() < 4)
+            return;
+        QString kind = message.member();
+        if (kind != Announcement)
+            kind += QStringLiteral(":") + arguments[0].toString();
+        const QVariant data = arguments[3].value<QDBusVariant>().variant();
+        Events.push_back({message.path(), kind,
+                          data.typeId() == QMetaType::QString ? std::optional(data.toString()) : std::nullopt});
+    }
 };
 
 QString NameOf(TBus& bus, const TNode& node)
@@ -108,6 +201,8 @@ std::vector<TNode> Children(TBus& bus, const TNode& node)
         child.Name = NameOf(bus, child);
         if (const auto interfaces = bus.Call(child, AccessibleInterface, QStringLiteral("GetInterfaces")))
             child.Interfaces = interfaces->first().toStringList();
+        if (const auto role = bus.Call(child, AccessibleInterface, QStringLiteral("GetRoleName")))
+            child.Role = role->first().toString();
         children.push_back(child);
     }
     list.endArray();
@@ -128,6 +223,7 @@ void Collect(TBus& bus, const TNode& node, int depth, std::vector<TNode>& found)
 }
 
 struct TWindow {
+    TNode Frame;
     TNode Edit;
     TNode Button;
     TNode Status;
@@ -137,20 +233,22 @@ struct TWindow {
 // its button and the label that says it has not asked yet.
 std::optional<TWindow> FindWindow(TBus& bus)
 {
-    for (const TNode& application : Children(bus, TNode{Registry, RootPath, {}, {}})) {
+    for (const TNode& application : Children(bus, TNode{Registry, RootPath, {}, {}, {}})) {
         std::vector<TNode> nodes;
         Collect(bus, application, 0, nodes);
-        std::optional<TNode> edit, button, status;
+        std::optional<TNode> frame, edit, button, status;
         for (const TNode& node : nodes) {
-            if (node.Interfaces.contains(QStringLiteral("org.a11y.atspi.EditableText")))
+            if (!frame)
+                frame = node;
+            else if (node.Interfaces.contains(QStringLiteral("org.a11y.atspi.EditableText")))
                 edit = node;
             else if (node.Name == GetTime && node.Interfaces.contains(QStringLiteral("org.a11y.atspi.Action")))
                 button = node;
             else if (node.Name == NotConnected)
                 status = node;
         }
-        if (edit && button && status)
-            return TWindow{*edit, *button, *status};
+        if (frame && edit && button && status)
+            return TWindow{*frame, *edit, *button, *status};
     }
     return std::nullopt;
 }
@@ -180,10 +278,67 @@ int Fail(const char* what, const TLoopbackResponder& server)
     return 1;
 }
 
+// What a screen reader says for the window and each control: its role and its name (the
+// edit box's from the label beside it). Each mismatch goes to stderr.
+bool SpeaksEachControl(const TWindow& window)
+{
+    struct TSpoken {
+        const char* What;
+        const TNode& Node;
+        QString Role;
+        QString Name;
+    };
+    const TSpoken expected[] = {
+        {"the window", window.Frame, QStringLiteral("frame"), QStringLiteral("中原標準時間")},
+        {"the edit box", window.Edit, QStringLiteral("text"), QStringLiteral("時間Server")},
+        {"the button", window.Button, QStringLiteral("push button"), GetTime},
+        {"the status label", window.Status, QStringLiteral("status bar"), NotConnected},
+    };
+    bool spoken = true;
+    for (const TSpoken& control : expected) {
+        if (control.Node.Role == control.Role && control.Node.Name == control.Name)
+            continue;
+        std::fprintf(stderr, "atspi-press: %s is a \"%s\" named \"%s\", not a \"%s\" named \"%s\"\n", control.What,
+                     qUtf8Printable(control.Node.Role), qUtf8Printable(control.Node.Name), qUtf8Printable(control.Role),
+                     qUtf8Printable(control.Name));
+        spoken = false;
+    }
+    return spoken;
+}
+
+// The events that say the status label's new text, each to stderr when it did not come:
+// its name's change, which every Qt raises (carrying the text or not), and from Qt 6.8 on
+// an announcement of the text.
+bool AnnouncesStatus(TEventListener& events, const TNode& status, const QString& text)
+{
+    struct TExpected {
+        QString Kind;
+        bool Textless;
+    };
+    std::vector<TExpected> expected{{NameChange, true}};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    expected.push_back({Announcement, false});
+#endif
+    bool announced = true;
+    for (const auto& [kind, textless] : expected) {
+        if (events.WaitFor(status.Path, kind, text, textless))
+            continue;
+        std::fprintf(stderr, "atspi-press: no %s event from the status label (%s) with \"%s\" within %d s\n",
+                     qUtf8Printable(kind), qUtf8Printable(status.Path), qUtf8Printable(text), EventTimeoutMs / 1000);
+        announced = false;
+    }
+    if (!announced)
+        for (const TEventListener::TEvent& event : events.Events)
+            std::fprintf(stderr, "atspi-press: seen: %s from %s: %s\n", qUtf8Printable(event.Kind),
+                         qUtf8Printable(event.Path),
+                         event.Text ? qUtf8Printable(QStringLiteral("\"%1\"").arg(*event.Text)) : "no text");
+    return announced;
+}
+
 // The accessibility bus's address, from the session's launcher once it is there.
 std::optional<QString> AccessibilityBus(TBus& session, const QDeadlineTimer& deadline)
 {
-    const TNode launcher{QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), {}, {}};
+    const TNode launcher{QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), {}, {}, {}};
     while (!session.Has(launcher.Service)) {
         if (deadline.hasExpired())
             return std::nullopt;
@@ -208,6 +363,7 @@ int Press(const QString& sessionAddress, const QString& host)
     if (!address)
         return Fail("the session bus gave no accessibility bus (org.a11y.Bus) within 120 s", server);
     TBus bus(*address, QStringLiteral("accessibility"));
+    TEventListener events(bus);
 
     std::optional<TWindow> window;
     while (!(window = FindWindow(bus)) && !start.hasExpired())
@@ -216,6 +372,8 @@ int Press(const QString& sessionAddress, const QString& host)
         return Fail("the registry shows no window with an edit box, a \"Get time\" button and \"未連接!\" within "
                     "120 s",
                     server);
+    if (!SpeaksEachControl(*window))
+        return Fail("the window is not spoken as a screen reader should speak it", server);
 
     const auto typed = bus.Call(window->Edit, QStringLiteral("org.a11y.atspi.EditableText"),
                                 QStringLiteral("SetTextContents"), {host});
@@ -224,6 +382,7 @@ int Press(const QString& sessionAddress, const QString& host)
     const std::optional<int> press = PressAction(bus, window->Button);
     if (!press)
         return Fail("the button offers no \"Press\" action", server);
+    events.Forget();
     if (!bus.Call(window->Button, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {*press}))
         return Fail("the button's \"Press\" action failed", server);
 
@@ -234,6 +393,8 @@ int Press(const QString& sessionAddress, const QString& host)
     }
     if (status == NotConnected)
         return Fail("the status label still says \"未連接!\" 60 s after the press", server);
+    if (!AnnouncesStatus(events, window->Status, status))
+        return Fail("a screen reader is not told of the new status", server);
     std::printf("%s\n", status.toUtf8().constData());
     return 0;
 }
@@ -254,3 +415,5 @@ int main(int argc, char* argv[])
         return 1;
     }
 }
+
+#include "AtSpiPress.moc"

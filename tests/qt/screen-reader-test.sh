@@ -1,0 +1,37 @@
+#!/bin/sh
+# The window as a screen reader meets it: PROGRAM on the desktop's display, in a session
+# with the accessibility bus turned on as a screen reader turns it on, read and worked
+# from outside by ATSPI_PRESS (the roles and names of the window and its controls, then a
+# press against a loopback server and the event that tells of the new status). Runs inside
+# dbus-run-session, in a private network namespace (in-netns.sh), on a desktop.
+#   screen-reader-test.sh PROGRAM ATSPI_PRESS
+# Exit status 77 (skipped) outside a private network: the server needs port 123.
+set -eu
+program=$1
+press=$2
+if [ -z "${NTPCLOCK_PRIVATE_NET:-}" ]; then
+    echo "screen-reader-test.sh: skipped: the loopback server needs port 123 in a private network (root)"
+    exit 77
+fi
+log=$XDG_RUNTIME_DIR
+/usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$log/accessibility.log" 2>&1 &
+launcher=$!
+# The settings that the expected text is written in.
+LC_ALL=zh_TW.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$log/program.log" 2>&1 &
+ntpclock=$!
+status=0
+shown=$("$press" "$DBUS_SESSION_BUS_ADDRESS" 127.0.0.1) || status=$?
+kill "$ntpclock" "$launcher" 2>/dev/null || true
+wait 2>/dev/null || true
+if [ "$status" -ne 0 ]; then
+    for file in accessibility.log program.log; do
+        [ ! -s "$log/$file" ] || { echo "--- $file:" && cat "$log/$file"; } >&2
+    done
+    exit "$status"
+fi
+expected="2026/12/15 下午 12:00:00"
+if [ "$shown" != "$expected" ]; then
+    echo "screen-reader-test.sh: the status label reads \"$shown\", not \"$expected\"" >&2
+    exit 1
+fi
+echo "screen-reader-test.sh: the window spoke its controls and told of \"$shown\""
