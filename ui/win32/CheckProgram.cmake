@@ -11,7 +11,7 @@
 # tells the objects whose texts may be looked up; BINARY_DIR is the build tree, whose
 # objects are the program's own.
 cmake_minimum_required(VERSION 3.25)
-set(system_dlls KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ADVAPI32.dll msvcrt.dll)
+set(system_dlls KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ADVAPI32.dll msvcrt.dll ole32.dll)
 # The DLLs whose functions a name held as text may be: the system's, the one the socket
 # classes load, and the layer below them all.
 set(lookup_dlls ${system_dlls} WSOCK32.dll ntdll.dll)

@@ -153,6 +153,8 @@ TForm1::~TForm1()
 
 void TForm1::Release()
 {
+    // The live region's settings go while its control is still there.
+    FStatus.reset();
     // Cut loose from the window first: its destruction must not reach a form that is going
     // away, nor end a message loop from here.
     if (IsWindow(FHandle)) {
@@ -182,6 +184,16 @@ void TForm1::CreateControls(HINSTANCE instance)
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return form.Controls[a].TabOrder < form.Controls[b].TabOrder;
     });
+    // Screen readers name an edit box after the static control made right before it, so a
+    // label that names a control moves there; labels take no part in the tab order, and
+    // come before every control that does.
+    for (std::size_t label = 0; label < ControlCount; ++label) {
+        const std::size_t named = form.Controls[label].FocusControl;
+        if (named == ControlCount)
+            continue;
+        const auto from = std::find(order.begin(), order.end(), label);
+        std::rotate(from, from + 1, std::find(order.begin(), order.end(), named));
+    }
 
     for (const std::size_t i : order) {
         const TControlLayout& control = form.Controls[i];
@@ -193,6 +205,7 @@ void TForm1::CreateControls(HINSTANCE instance)
                                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ControlId(i))),
                                                     instance, nullptr));
     }
+    FStatus = std::make_unique<TLiveRegion>(FControls[Label2]);
 }
 
 void TForm1::Fit(int pixelsPerInch, POINT topLeft)
@@ -377,6 +390,7 @@ void TForm1::Button1Click()
         SetWindowTextW(FControls[Label2], ToUtf16(text).c_str());
         FitLabelToText(Label2);
         UpdateScrollBars();
+        FStatus->TextChanged();
     };
     // An error escaping the command ends here, where the window's message is handled, and
     // the window goes on working.

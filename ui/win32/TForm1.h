@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Layout.h"
+#include "LiveRegion.h"
 #include "RegionalSettings.h"
 
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 // Form1 on Win32 controls: the window built from the stored layout, fitted to the screen,
@@ -55,6 +57,8 @@ private:
     HFONT FFont = nullptr;
     HFONT FLabel3Font = nullptr;
     std::array<HWND, ControlCount> FControls{};
+    // Label2, which tells screen readers of each new status text.
+    std::unique_ptr<TLiveRegion> FStatus;
     // The control that had the focus when the window last lost the activation; none before.
     HWND FFocus = nullptr;
     TRegionalSettings FSettings;
