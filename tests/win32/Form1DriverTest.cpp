@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+#include <versionhelpers.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -460,6 +463,126 @@ void ExpectMissingWinsockBox(const TProgram& program, HWND box)
     EXPECT_FALSE(IsWindowEnabled(program.Form1)) << "the window takes no input while the box is open";
 }
 
+// What a screen reader reads of a window through the system's accessibility proxies
+// (oleacc), as it does for a window that offers no accessibility of its own.
+struct TSpoken {
+    std::wstring Name;
+    LONG Role = 0;
+};
+
+// Whether `seen` says what Windows' proxies say of a control: the same name and role. Wine's
+// proxies take a control whose class they do not know for a window's client area: a
+// static control always, a button too in a 64-bit prefix's 32-bit processes.
+::testing::AssertionResult SpeaksAs(const TSpoken& seen, const TSpoken& windows)
+{
+    if (seen.Name == windows.Name && (seen.Role == windows.Role || (UnderWine() && seen.Role == ROLE_SYSTEM_CLIENT)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "role " << seen.Role << " named \"" << ToUtf8(seen.Name) << "\", not role "
+                                         << windows.Role << " named \"" << ToUtf8(windows.Name) << "\"";
+}
+
+// COM on this thread for as long as this lives, as a screen reader has it.
+class TCom {
+public:
+    TCom() : FStarted(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~TCom()
+    {
+        if (FStarted)
+            CoUninitialize();
+    }
+    TCom(const TCom&) = delete;
+    TCom& operator=(const TCom&) = delete;
+
+private:
+    bool FStarted;
+};
+
+TSpoken SpokenOf(HWND window, LONG object)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(object), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))))
+        return {L"(no accessible object)", 0};
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    TSpoken spoken;
+    BSTR name = nullptr;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name)
+        spoken.Name = name;
+    SysFreeString(name);
+    VARIANT role{};
+    if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4)
+        spoken.Role = role.lVal;
+    accessible->Release();
+    return spoken;
+}
+
+// The events that tell a screen reader of a control's new text, from the program's
+// process, each with the name that the control has when the event reaches this thread.
+// The hook calls back from this thread's message loop, so waits pump it.
+class TTextEvents {
+public:
+    explicit TTextEvents(DWORD processId)
+        : FHook(SetWinEventHook(EVENT_OBJECT_NAMECHANGE, LiveRegionChangedEvent, nullptr, &Record, processId, 0,
+                                WINEVENT_OUTOFCONTEXT))
+    {
+        Events().clear();
+    }
+    ~TTextEvents() { UnhookWinEvent(FHook); }
+    TTextEvents(const TTextEvents&) = delete;
+    TTextEvents& operator=(const TTextEvents&) = delete;
+
+    bool Hooked() const { return FHook != nullptr; }
+
+    // Whether `event` has come from the client object of `control` with `name`, waiting.
+    ::testing::AssertionResult WaitFor(DWORD event, HWND control, const std::wstring& name)
+    {
+        const ULONGLONG start = GetTickCount64();
+        for (;;) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            for (const TEvent& seen : Events())
+                if (seen.Event == event && seen.Window == control && seen.Object == OBJID_CLIENT && seen.Name == name)
+                    return ::testing::AssertionSuccess();
+            if (GetTickCount64() - start >= ReactionTimeoutMs) {
+                auto failure = ::testing::AssertionFailure();
+                failure << "gave up after " << ReactionTimeoutMs / 1000 << " s; seen:";
+                for (const TEvent& seen : Events())
+                    failure << " event 0x" << std::hex << seen.Event << std::dec << " object " << seen.Object
+                            << " named \"" << ToUtf8(seen.Name) << "\"";
+                return failure;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+    }
+
+    // Before the build's minimum Windows version knew it (Windows 8 on).
+    static constexpr DWORD LiveRegionChangedEvent = 0x8019;
+
+private:
+    struct TEvent {
+        DWORD Event;
+        HWND Window;
+        LONG Object;
+        std::wstring Name;
+    };
+
+    static std::vector<TEvent>& Events()
+    {
+        static std::vector<TEvent> events;
+        return events;
+    }
+
+    static void CALLBACK Record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD)
+    {
+        Events().push_back({event, window, object, window ? SpokenOf(window, object).Name : std::wstring()});
+    }
+
+    HWINEVENTHOOK FHook;
+};
+
 TEST(Form1, StartsWithItsLayoutAndEdit1Focused)
 {
     TProgram program;
@@ -570,6 +693,56 @@ TEST(PrivateNetwork, PressShowsTheServerTimeThenTheFailure)
     EXPECT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
     server.ShortReply = true;
     EXPECT_EQ(program.Press(L"127.0.0.1"), Failure);
+}
+
+// Each control as a screen reader reads it: the edit box named by the label before it, not
+// by the heading above.
+TEST(Form1, ScreenReaderReadsEachControlsRoleAndName)
+{
+    const TCom com;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    struct TCase {
+        const char* What;
+        HWND Window;
+        LONG Object;
+        TSpoken Spoken;
+    };
+    const TCase cases[] = {
+        // Its client area, which Wine's proxies read in every prefix, is named by the title.
+        {"Form1", program.Form1, OBJID_CLIENT, {L"中原標準時間", ROLE_SYSTEM_CLIENT}},
+        {"Edit1", program.Edit1, OBJID_CLIENT, {L"時間Server", ROLE_SYSTEM_TEXT}},
+        {"Button1", program.Button1, OBJID_CLIENT, {L"Get time", ROLE_SYSTEM_PUSHBUTTON}},
+        {"Label2", program.Label2, OBJID_CLIENT, {NotConnected, ROLE_SYSTEM_STATICTEXT}},
+    };
+    for (const TCase& control : cases)
+        EXPECT_TRUE(SpeaksAs(SpokenOf(control.Window, control.Object), control.Spoken)) << control.What;
+}
+
+// After a press, the status label tells a screen reader of its new text without the focus
+// moving there: its name's change, and from Windows 8 on (as this Windows, or Wine's
+// setting, says) a live region's change. Wine 8 refuses the live-region setting itself
+// (SetHwndProp answers E_NOTIMPL), and the program goes on all the same.
+TEST(PrivateNetwork, PressTellsAScreenReaderOfTheNewStatus)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    const TCom com;
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    TTextEvents events(program.ProcessId());
+    ASSERT_TRUE(events.Hooked()) << "SetWinEventHook failed with error " << GetLastError();
+
+    for (const std::wstring shown : {L"2026/12/15 下午 02:05:09", L"連不上主機!"}) {
+        server.ShortReply = shown == Failure;
+        ASSERT_EQ(program.Press(L"127.0.0.1"), shown);
+        EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, program.Label2, shown)) << "the name change";
+        if (IsWindows8OrGreater()) {
+            EXPECT_TRUE(events.WaitFor(TTextEvents::LiveRegionChangedEvent, program.Label2, shown))
+                << "the live region's change";
+        }
+    }
 }
 
 TEST(PrivateNetwork, PlainEnterPressesButton1OnlyWhenItHasTheFocus)
