@@ -10,10 +10,10 @@
 #include <windows.h>
 
 #include <oleacc.h>
-#include <versionhelpers.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <iostream>
@@ -550,12 +550,18 @@ public:
                 auto failure = ::testing::AssertionFailure();
                 failure << "gave up after " << ReactionTimeoutMs / 1000 << " s; seen:";
                 for (const TEvent& seen : Events())
-                    failure << " event 0x" << std::hex << seen.Event << std::dec << " object " << seen.Object
-                            << " named \"" << ToUtf8(seen.Name) << "\"";
+                    failure << " event " << seen.Event << " object " << seen.Object << " named \"" << ToUtf8(seen.Name)
+                            << "\"";
                 return failure;
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         }
+    }
+
+    // Whether `event` has come from the program at all.
+    static bool Seen(DWORD event)
+    {
+        return std::any_of(Events().begin(), Events().end(), [&](const TEvent& seen) { return seen.Event == event; });
     }
 
     // Before the build's minimum Windows version knew it (Windows 8 on).
@@ -719,16 +725,44 @@ TEST(Form1, ScreenReaderReadsEachControlsRoleAndName)
         EXPECT_TRUE(SpeaksAs(SpokenOf(control.Window, control.Object), control.Spoken)) << control.What;
 }
 
-// After a press, the status label tells a screen reader of its new text without the focus
-// moving there: its name's change, and from Windows 8 on (as this Windows, or Wine's
-// setting, says) a live region's change. Wine 8 refuses the live-region setting itself
-// (SetHwndProp answers E_NOTIMPL), and the program goes on all the same.
-TEST(PrivateNetwork, PressTellsAScreenReaderOfTheNewStatus)
+// The Windows version that Wine tells the program, for as long as this lives: Wine reads it
+// when the program starts.
+class TWineVersion {
+public:
+    explicit TWineVersion(const std::wstring& version)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"Version", REG_SZ, version.c_str(),
+                        static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t)));
+    }
+    ~TWineVersion() { RegDeleteKeyValueW(HKEY_CURRENT_USER, Key, L"Version"); }
+    TWineVersion(const TWineVersion&) = delete;
+    TWineVersion& operator=(const TWineVersion&) = delete;
+
+private:
+    static constexpr const wchar_t* Key = L"Software\\Wine\\AppDefaults\\ntpclock.exe";
+};
+
+struct AnnouncementCase {
+    const char* name;
+    const wchar_t* wineVersion;
+    bool liveRegions;
+};
+
+class AnnouncementTest : public ::testing::TestWithParam<AnnouncementCase> {};
+
+// After each press, the status label tells a screen reader of its new text without the
+// focus moving there: its name's change on every Windows, and from Windows 8 on a live
+// region's change too. Wine 8 refuses the live-region setting itself (SetHwndProp answers
+// E_NOTIMPL), and the program goes on all the same.
+TEST_P(AnnouncementTest, PressTellsAScreenReaderOfTheNewStatus)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
+    if (!UnderWine())
+        GTEST_SKIP() << "the Windows version that the program sees is set through Wine's settings";
     const TCom com;
     TPinnedSettings settings(TaiwanTwelveHour);
     TTimeServer server;
+    const TWineVersion version(GetParam().wineVersion);
     TProgram program;
     ASSERT_TRUE(program.Started());
     TTextEvents events(program.ProcessId());
@@ -738,12 +772,22 @@ TEST(PrivateNetwork, PressTellsAScreenReaderOfTheNewStatus)
         server.ShortReply = shown == Failure;
         ASSERT_EQ(program.Press(L"127.0.0.1"), shown);
         EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, program.Label2, shown)) << "the name change";
-        if (IsWindows8OrGreater()) {
+        if (GetParam().liveRegions) {
             EXPECT_TRUE(events.WaitFor(TTextEvents::LiveRegionChangedEvent, program.Label2, shown))
                 << "the live region's change";
         }
     }
+    // Each press's events come one right after the other: the first press's are all in.
+    if (!GetParam().liveRegions) {
+        EXPECT_FALSE(events.Seen(TTextEvents::LiveRegionChangedEvent)) << "a system without live regions";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(PrivateNetwork, AnnouncementTest,
+                         ::testing::Values(AnnouncementCase{"Windows7", L"win7", false},
+                                           AnnouncementCase{"Windows8", L"win8", true},
+                                           AnnouncementCase{"Windows10", L"win10", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrivateNetwork, PlainEnterPressesButton1OnlyWhenItHasTheFocus)
 {
