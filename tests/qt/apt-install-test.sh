@@ -5,7 +5,8 @@
 # recommends; checks that a font there has the window's Chinese
 # characters; starts the program there as a user under Xvfb in a private network
 # namespace, presses "Get time" through the accessibility bus against a loopback server
-# on the "ntp" port and reads the status label; then purges the package and checks that
+# on the "ntp" port and reads the status label (atspi-press checks on its way what a
+# screen reader is told); then purges the package and checks that
 # nothing is left of it.
 #   apt-install-test.sh BUILD_DIR ATSPI_PRESS CACHE_DIR
 # CACHE_DIR keeps the minimal root and, as a layer over it, what apt pulled in for the
