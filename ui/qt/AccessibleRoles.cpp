@@ -3,6 +3,8 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 
+#include <mutex>
+
 namespace {
 
 // Where SetAccessibleRole keeps the role for the factory below.
@@ -32,11 +34,9 @@ QAccessibleInterface* RoleFactory(const QString&, QObject* object)
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role)
 {
     // Qt asks the factories installed last first, so this one comes before its own.
-    static const bool installed = [] {
-        QAccessible::installFactory(&RoleFactory);
-        return true;
-    }();
-    widget->setProperty(RoleProperty, installed ? QVariant::fromValue(role) : QVariant());
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(&RoleFactory); });
+    widget->setProperty(RoleProperty, QVariant::fromValue(role));
 }
 
 void AnnounceText([[maybe_unused]] QLabel* label)
