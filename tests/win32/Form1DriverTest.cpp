@@ -324,20 +324,23 @@ private:
 // the program's key once, when the program starts, and reads the values in it whenever
 // the program loads a DLL: so the key must be there before the program starts, and a
 // value written into it later takes effect at the next press.
-class TWinsockOverride {
+class TDllOverrides {
 public:
-    TWinsockOverride()
+    TDllOverrides()
     {
         HKEY key = nullptr;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, Key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
             ERROR_SUCCESS)
             RegCloseKey(key);
     }
-    ~TWinsockOverride() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\ntpclock.exe"); }
-    TWinsockOverride(const TWinsockOverride&) = delete;
-    TWinsockOverride& operator=(const TWinsockOverride&) = delete;
+    ~TDllOverrides() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\ntpclock.exe"); }
+    TDllOverrides(const TDllOverrides&) = delete;
+    TDllOverrides& operator=(const TDllOverrides&) = delete;
 
-    void Disable() { RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"wsock32", REG_SZ, L"disabled", sizeof L"disabled"); }
+    void Disable(const wchar_t* dll)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, Key, dll, REG_SZ, L"disabled", sizeof L"disabled");
+    }
 
 private:
     static constexpr const wchar_t* Key = L"Software\\Wine\\AppDefaults\\ntpclock.exe\\DllOverrides";
@@ -631,8 +634,8 @@ TEST(Form1, MissingWinsockShowsTheErrorBoxAndLeavesTheWindowAsItWas)
 {
     if (!UnderWine())
         GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
-    TWinsockOverride winsock;
-    winsock.Disable();
+    TDllOverrides winsock;
+    winsock.Disable(L"wsock32");
     TProgram program;
     ASSERT_TRUE(program.Started());
     SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
@@ -669,8 +672,8 @@ TEST(Form1, ErrorBoxHoldsForm1WhenAnotherWindowIsActive)
 {
     if (!UnderWine())
         GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
-    TWinsockOverride winsock;
-    winsock.Disable();
+    TDllOverrides winsock;
+    winsock.Disable(L"wsock32");
     TProgram program;
     ASSERT_TRUE(program.Started());
     SendMessageW(program.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"127.0.0.1"));
@@ -789,6 +792,27 @@ INSTANTIATE_TEST_SUITE_P(PrivateNetwork, AnnouncementTest,
                                            AnnouncementCase{"Windows10", L"win10", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Without the accessibility services (no oleacc.dll, as on a Windows 2000 without Active
+// Accessibility 2.0) the window works as before, and still tells of each new status.
+TEST(PrivateNetwork, PressWorksWithoutTheAccessibilityServices)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    if (!UnderWine())
+        GTEST_SKIP() << "removing oleacc.dll for one program needs Wine's DLL overrides";
+    const TCom com;
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    TDllOverrides overrides;
+    overrides.Disable(L"oleacc");
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    TTextEvents events(program.ProcessId());
+    ASSERT_TRUE(events.Hooked()) << "SetWinEventHook failed with error " << GetLastError();
+    const std::wstring shown = L"2026/12/15 下午 02:05:09";
+    ASSERT_EQ(program.Press(L"127.0.0.1"), shown);
+    EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, program.Label2, shown));
+}
+
 TEST(PrivateNetwork, PlainEnterPressesButton1OnlyWhenItHasTheFocus)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
@@ -901,12 +925,12 @@ TEST(PrivateNetwork, EachPressLoadsTheSocketLibraryAnew)
         GTEST_SKIP() << "removing wsock32.dll for one program needs Wine's DLL overrides";
     TPinnedSettings settings(TaiwanTwelveHour);
     TTimeServer server;
-    TWinsockOverride winsock;
+    TDllOverrides winsock;
     TProgram program;
     ASSERT_TRUE(program.Started());
     ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
 
-    winsock.Disable();
+    winsock.Disable(L"wsock32");
     PostMessageW(program.Button1, BM_CLICK, 0, 0);
     const HWND box = WaitForErrorBox(program);
     ASSERT_NE(box, nullptr);
