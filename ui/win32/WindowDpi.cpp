@@ -49,12 +49,12 @@ SIZE FrameExtra(DWORD style, DWORD extendedStyle, int pixelsPerInch)
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-RECT WorkAreaOf(HWND window)
+RECT WorkAreaOf(HMONITOR monitor)
 {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
-        return monitor.rcWork;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info))
+        return info.rcWork;
     // No monitor answers only for a window gone already; the primary screen stands in.
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
