@@ -914,11 +914,17 @@ TEST(PrivateNetwork, TakesTheSuggestedBoundsAtEachResolution)
     }
 }
 
-// The frame that Windows puts around a client area of Form1's style at pixelsPerInch.
-SIZE FrameAt(UINT pixelsPerInch)
+// The frame that Windows draws around a client area of Form1's style at pixelsPerInch: of
+// that resolution for a window in the second per-monitor mode, of the system's otherwise.
+SIZE FrameAt(const TProgram& program, UINT pixelsPerInch)
 {
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT frame{0, 0, 0, 0};
-    AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, FALSE, 0, pixelsPerInch);
+    if (AreDpiAwarenessContextsEqual(GetWindowDpiAwarenessContext(program.Form1),
+                                     DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+        AdjustWindowRectExForDpi(&frame, style, FALSE, 0, pixelsPerInch);
+    else
+        AdjustWindowRectEx(&frame, style, FALSE, 0);
     return SizeOf(frame);
 }
 
@@ -937,8 +943,8 @@ TEST(Form1, KeepsTheUsersSizeScaledAcrossResolutions)
         return SizeOf(window).cx == UsersSize.cx && SizeOf(window).cy == UsersSize.cy;
     }));
 
-    const SIZE frame96 = FrameAt(96);
-    const SIZE frame144 = FrameAt(144);
+    const SIZE frame96 = FrameAt(program, 96);
+    const SIZE frame144 = FrameAt(program, 144);
     const SIZE at144{MulDiv(UsersSize.cx - frame96.cx, 144, 96) + frame144.cx,
                      MulDiv(UsersSize.cy - frame96.cy, 144, 96) + frame144.cy};
     ASSERT_TRUE(ChangeDpi(program, 96, 144, {300, 100}));
