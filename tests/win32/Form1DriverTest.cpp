@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -1015,17 +1016,24 @@ TEST(Form1, StaysMaximisedAcrossResolutions)
 
 // Moved to a second monitor of another resolution, right of the first, the window lands
 // at the suggested place there and stays, and back on the first monitor it is as it was.
-// Wine shows one X screen as one monitor: the program's own calls see a second one (see
-// DpiChangeHook.cpp).
+// win32.TwoMonitors runs this on a display of two monitors side by side; on one of a single
+// monitor the program's own calls see a second one (see DpiChangeHook.cpp).
 TEST(Form1, MovesToAMonitorOfAnotherResolutionAndBack)
 {
     TProgram program;
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(DrawnAt(program, 96));
-    ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.AddSecondMonitor"));
+    // wine-two-monitors.sh says how many monitors its display shows.
+    const char* const monitors = std::getenv("NTPCLOCK_MONITORS");
+    const bool twoMonitors = monitors && std::string(monitors) == "2";
+    ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), twoMonitors ? 2 : 1) << "the monitors that Wine shows";
+    if (!twoMonitors) {
+        ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.AddSecondMonitor"));
+    }
+    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO first{};
     first.cbSize = sizeof first;
-    GetMonitorInfoW(MonitorFromWindow(program.Form1, MONITOR_DEFAULTTOPRIMARY), &first);
+    GetMonitorInfoW(primary, &first);
 
     const POINT onSecond{first.rcMonitor.right + 64, 48};
     ASSERT_TRUE(ChangeDpi(program, 96, 144, onSecond));
@@ -1033,6 +1041,10 @@ TEST(Form1, MovesToAMonitorOfAnotherResolutionAndBack)
     // Anything the window did after the move is done by the time it answers.
     SendMessageW(program.Form1, WM_NULL, 0, 0);
     ExpectSuggestedBounds(program, onSecond);
+    if (twoMonitors) {
+        EXPECT_NE(MonitorFromWindow(program.Form1, MONITOR_DEFAULTTONEAREST), primary) << "on the second monitor";
+        ExpectEveryControlWhole(program);
+    }
 
     ASSERT_TRUE(ChangeDpi(program, 144, 96, {267, 146}));
     ExpectSuggestedBounds(program, {267, 146});
