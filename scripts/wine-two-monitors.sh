@@ -45,9 +45,10 @@ until [ -s "$tmp/display" ]; do
     sleep 0.1
     tenths=$((tenths + 1))
 done
-export DISPLAY=":$(cat "$tmp/display")"
+DISPLAY=":$(cat "$tmp/display")"
 # The program under test reads how many monitors to expect.
-export NTPCLOCK_MONITORS=2
+NTPCLOCK_MONITORS=2
+export DISPLAY NTPCLOCK_MONITORS
 
 status=0
 "$here/wine-session.sh" 96 "$@" || status=$?
