@@ -479,7 +479,7 @@ TEST(Exchange, ClosedPortFailsAtOnce)
         EXPECT_NE(client.Socket->LastError(), 0) << "the refusal is kept";
     }
     ASSERT_EQ(record.Connects.size(), 1u);
-    EXPECT_EQ(record.Connects[0].Address, HostToNet32(0x7F000001));
+    EXPECT_EQ(record.Connects[0].Address, TSocketAddress::IPv4(HostToNet32(0x7F000001)));
     EXPECT_EQ(record.Connects[0].Port, HostToNet16(port));
     EXPECT_EQ(record.Sends, std::vector<int>{48});
 }
@@ -506,7 +506,7 @@ TEST_P(PortZeroTest, ServiceThatNamesNoPortIsRefusedAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; port 0 is refused before any wait";
     EXPECT_NE(client.Socket->LastError(), 0) << "the refusal is kept";
     ASSERT_EQ(record.Connects.size(), 1u);
-    EXPECT_EQ(record.Connects[0].Address, HostToNet32(0x7F000001));
+    EXPECT_EQ(record.Connects[0].Address, TSocketAddress::IPv4(HostToNet32(0x7F000001)));
     EXPECT_EQ(record.Connects[0].Port, 0);
     EXPECT_TRUE(record.Sends.empty());
     EXPECT_TRUE(record.Waits.empty());

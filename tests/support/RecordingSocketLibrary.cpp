@@ -16,7 +16,7 @@ public:
     {
     }
 
-    THandle OpenSocket(int family, int type, int protocol) override
+    THandle OpenSocket(TSocketAddress::TFamily family, int type, int protocol) override
     {
         return Real().OpenSocket(family, type, protocol);
     }
@@ -28,8 +28,16 @@ public:
     }
     std::optional<std::uint32_t> ParseAddress(const std::string& text) override { return Real().ParseAddress(text); }
     std::optional<std::uint32_t> LookUpHost(const std::string& name) override { return Real().LookUpHost(name); }
+    std::optional<TSocketAddress> ParseIPv6Address(const std::string& text) override
+    {
+        return Real().ParseIPv6Address(text);
+    }
+    std::vector<TSocketAddress> LookUpAddresses(const std::string& name) override
+    {
+        return Real().LookUpAddresses(name);
+    }
 
-    bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) override
+    bool Connect(THandle socket, const TSocketAddress& address, std::uint16_t port) override
     {
         FRecord.Connects.push_back({address, port});
         return Real().Connect(socket, address, port);

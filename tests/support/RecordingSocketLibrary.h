@@ -13,8 +13,8 @@
 class TRecordingSocketLibrary {
 public:
     struct TConnect {
-        std::uint32_t Address; // network order, as asked
-        std::uint16_t Port;    // network order, as asked
+        TSocketAddress Address;
+        std::uint16_t Port; // network order, as asked
     };
 
     TRecordingSocketLibrary();
