@@ -2,6 +2,7 @@
 
 #include "SocketLibrary.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -17,7 +18,10 @@ std::vector<TSocketAddress> AddressesOfList(const TAddrInfo* list, int familyIPv
         if (entry->ai_family == familyIPv4 && entry->ai_addrlen >= sizeof(TSockaddrIn)) {
             TSockaddrIn ipv4;
             std::memcpy(&ipv4, entry->ai_addr, sizeof ipv4);
-            address = TSocketAddress::IPv4(ipv4.sin_addr.s_addr);
+            std::uint32_t value = 0;
+            static_assert(sizeof ipv4.sin_addr == sizeof value);
+            std::memcpy(&value, &ipv4.sin_addr, sizeof value);
+            address = TSocketAddress::IPv4(value);
         } else if (entry->ai_family == familyIPv6 && entry->ai_addrlen >= sizeof(TSockaddrIn6)) {
             TSockaddrIn6 ipv6;
             std::memcpy(&ipv6, entry->ai_addr, sizeof ipv6);
