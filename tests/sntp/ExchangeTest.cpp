@@ -436,6 +436,25 @@ TEST(Exchange, SendThatFailsEndsTheExchangeAtOnceKeepingItsCause)
     EXPECT_EQ(server.Requests(), 0);
 }
 
+// What is queued before a request is drained, but a flood still arriving does not hold the
+// caller: the request leaves, and is answered, long before the flood ends.
+TEST(Exchange, FloodStillArrivingBeforeTheRequestDoesNotHoldIt)
+{
+    constexpr auto Flood = 4s;
+    TLoopbackResponder server(
+        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
+    TRecordingSocketLibrary record;
+    TSNTPSend client = ClientOf(server);
+    LoadRandomSource();
+    record.FloodWaitsForNoTime(Flood);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.RequestTime());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(record.FloodReceived, 0) << "the flood was not drained at all";
+    EXPECT_LT(waited, Flood / 2) << "the drain went on while the flood did";
+    EXPECT_EQ(record.Sends, std::vector<int>{48});
+}
+
 TEST(Exchange, SendThatHandsOverPartOfTheRequestEndsTheExchangeAtOnce)
 {
     TRecordingSocketLibrary record;

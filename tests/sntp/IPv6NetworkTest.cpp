@@ -14,7 +14,14 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
+
+// In a failure's text, the family by its name; GoogleTest finds it beside the type.
+inline void PrintTo(TSocketAddress::TFamily family, std::ostream* out)
+{
+    *out << (family == TSocketAddress::TFamily::IPv6 ? "IPv6" : "IPv4");
+}
 
 namespace {
 
