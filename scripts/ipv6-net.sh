@@ -24,24 +24,21 @@ done
 # namespace's own.
 index=$(ip -o link show ntp6a | cut -d: -f1)
 
-work=$(mktemp -d)
 # The names the tests ask for: one with only an IPv6 address, one with both families
 # whose servers both answer, one whose IPv4 address has no route here. glibc answers an
 # IPv4 lookup of a hosts-file ::1 with 127.0.0.1, hence the global-scope address.
-cat >"$work/hosts" <<HOSTS
-127.0.0.1 localhost
+hosts='127.0.0.1 localhost
 ::1 localhost
 2001:db8::1 only-ipv6.test
 127.0.0.1 both-families.test
 2001:db8::1 both-families.test
 192.0.2.1 ipv4-unreachable.test
-2001:db8::1 ipv4-unreachable.test
-HOSTS
-echo "hosts: files" >"$work/nsswitch.conf"
+2001:db8::1 ipv4-unreachable.test'
 export NTPCLOCK_IPV6_NET=1 NTPCLOCK_IPV6_ZONE_NAME=ntp6a NTPCLOCK_IPV6_ZONE_INDEX="$index"
-status=0
-unshare --mount --propagation private sh -c '
-    mount --bind "$0/hosts" /etc/hosts && mount --bind "$0/nsswitch.conf" /etc/nsswitch.conf && exec "$@"' \
-    "$work" "$@" || status=$?
-rm -rf "$work"
-exit "$status"
+# The files live on a memory file system that only this mount namespace sees, so that
+# they go with it however the command ends.
+exec unshare --mount --propagation private sh -c '
+    mount -t tmpfs -o size=64k ntpclock-ipv6 /mnt &&
+    printf "%s\n" "$0" >/mnt/hosts && echo "hosts: files" >/mnt/nsswitch.conf &&
+    mount --bind /mnt/hosts /etc/hosts && mount --bind /mnt/nsswitch.conf /etc/nsswitch.conf && exec "$@"' \
+    "$hosts" "$@"
