@@ -177,7 +177,7 @@ TEST_P(IPv6NetworkTest, OneRequestToTheAddressTheRuleNames)
 
     EXPECT_EQ(accepted, c.outcome != TOutcome::TimedOut) << c.what << ": socket error " << client.Socket->LastError();
     if (accepted) {
-        EXPECT_EQ(client.ServerTime, TimestampToDayTime(HostToNet32(NoonAtUtcPlus8), 0)) << c.what;
+        EXPECT_EQ(client.Reply.TransmitSeconds, HostToNet32(NoonAtUtcPlus8)) << c.what;
     }
     EXPECT_EQ(record.Sends, std::vector<int>{48}) << "exactly one request leaves: " << c.what;
     std::vector<TFamily> connects;
