@@ -3,6 +3,7 @@
 // regional settings and the program's file name, so the program runs as one ctest test.
 
 #include "BesideThisProgram.h"
+#include "IPv6Network.h"
 #include "LoopbackResponder.h"
 #include "PrivateNetwork.h"
 #include "Utf16.h"
@@ -300,7 +301,7 @@ const wchar_t* const ServerTimeInTaiwanCalendar = L"中華民國 115/12/15 下�
 // "ntp" service. Its answers: a good reply, or a 47-byte one when `shortReply` is set.
 class TTimeServer {
 public:
-    TTimeServer()
+    explicit TTimeServer(const char* address = "127.0.0.1")
         : FServer(
               [this](const TBytes& request, int) {
                   TBytes reply = ServerReply(request, ServerSeconds);
@@ -308,7 +309,7 @@ public:
                       reply.resize(47);
                   return std::vector<TScriptedDatagram>{{reply}};
               },
-              123)
+              123, address)
     {
     }
 
@@ -573,6 +574,21 @@ TEST(PrivateNetwork, PressShowsTheServerTimeThenTheFailure)
     EXPECT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
     server.ShortReply = true;
     EXPECT_EQ(program.Press(L"127.0.0.1"), Failure);
+}
+
+// The user types an IPv6 address, or a name with only an IPv6 address, and sees the time.
+TEST(IPv6Network, PressShowsTheTimeOfAServerOverIPv6)
+{
+    SKIP_OUTSIDE_IPV6_NETWORK();
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer loopback("::1");
+    TTimeServer global("2001:db8::1");
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    for (const wchar_t* host : {L"::1", L"[::1]", L"only-ipv6.test"})
+        EXPECT_EQ(program.Press(host), L"2026/12/15 下午 02:05:09") << ToUtf8(host);
+    EXPECT_TRUE(loopback.WaitForAnswered(2));
+    EXPECT_TRUE(global.WaitForAnswered(1));
 }
 
 TEST(PrivateNetwork, PlainEnterPressesButton1OnlyWhenItHasTheFocus)
