@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     // The exchange's steps, each on its own, through the same socket library the client
     // uses, on a socket with nothing queued.
     const auto library = LoadSocketLibrary();
-    const auto idle = library->OpenSocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    const auto idle = library->OpenSocket(TSocketAddress::TFamily::IPv4, SOCK_DGRAM, IPPROTO_UDP);
     TVariant steps[] = {
         {"new TSNTPSend, no request", [] { return TSNTPSend().Socket->LastError() == 0; }},
         {"protocol lookup by number", [&] { return library->ProtocolName(IPPROTO_UDP).has_value(); }},

@@ -25,8 +25,11 @@ set(NTPCLOCK_CHRONYD "" CACHE FILEPATH "chronyd binary for the tests against a r
 # PRIVATE_NETWORK: the program's PrivateNetwork.* tests need a network namespace of their
 # own, so on POSIX systems it also runs once more through scripts/in-netns.sh for them
 # (they skip themselves elsewhere).
+# IPV6_NETWORK: the program's *IPv6Network* tests run once more in the IPv6 test network
+# (scripts/ipv6-net.sh): on POSIX systems in a private network namespace of their own; a
+# Windows program's under Wine, in the one that the Windows suite runs in.
 function(ntpclock_add_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "PRIVATE_NETWORK" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "PRIVATE_NETWORK;IPV6_NETWORK" "" "")
   string(REGEX REPLACE "_tests$" "" suite ${target})
   string(REPLACE "_" "." suite ${suite})
   set(environment "NTPCLOCK_CHRONYD=${NTPCLOCK_CHRONYD}")
@@ -38,5 +41,16 @@ function(ntpclock_add_tests target)
     add_test(NAME ${suite}.PrivateNetwork
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/in-netns.sh $<TARGET_FILE:${target}> --gtest_filter=PrivateNetwork.*)
     set_tests_properties(${suite}.PrivateNetwork PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+  if(arg_IPV6_NETWORK)
+    set(filter --gtest_filter=*IPv6Network*)
+    if(WIN32)
+      add_test(NAME ${suite}.IPv6Network COMMAND ${PROJECT_SOURCE_DIR}/scripts/ipv6-net.sh
+                                                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> ${filter})
+    else()
+      add_test(NAME ${suite}.IPv6Network COMMAND ${PROJECT_SOURCE_DIR}/scripts/in-netns.sh
+                                                 ${PROJECT_SOURCE_DIR}/scripts/ipv6-net.sh $<TARGET_FILE:${target}> ${filter})
+    endif()
+    set_tests_properties(${suite}.IPv6Network PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()

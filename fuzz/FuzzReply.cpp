@@ -49,13 +49,15 @@ class TScriptedPeer final : public TSocketLibrary {
 public:
     explicit TScriptedPeer(std::vector<TRecord> records) : FRecords(std::move(records)) {}
 
-    THandle OpenSocket(int, int, int) override { return 3; }
+    THandle OpenSocket(TSocketAddress::TFamily, int, int) override { return 3; }
     void CloseSocket(THandle) override {}
     std::optional<std::string> ProtocolName(int) override { return "udp"; }
     std::optional<std::uint16_t> ServicePort(const std::string&, const std::string&) override { return 0x7B00; }
     std::optional<std::uint32_t> ParseAddress(const std::string&) override { return 0x0100007Fu; }
     std::optional<std::uint32_t> LookUpHost(const std::string&) override { return std::nullopt; }
-    bool Connect(THandle, std::uint32_t, std::uint16_t) override { return true; }
+    std::optional<TSocketAddress> ParseIPv6Address(const std::string&) override { return std::nullopt; }
+    std::vector<TSocketAddress> LookUpAddresses(const std::string&) override { return {}; }
+    bool Connect(THandle, const TSocketAddress&, std::uint16_t) override { return true; }
 
     int Send(THandle, const void* data, int count) override
     {

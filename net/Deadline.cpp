@@ -2,12 +2,6 @@
 
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <chrono>
-#endif
-
 namespace {
 
 TTickCounter CurrentCounter = &SystemTicks;
@@ -18,19 +12,6 @@ std::uint32_t Ticks()
 }
 
 } // namespace
-
-std::uint32_t SystemTicks()
-{
-#ifdef _WIN32
-    // The C++ library's steady clock under MinGW reads the system time, which follows every
-    // setting of the computer's clock.
-    return GetTickCount();
-#else
-    // CLOCK_MONOTONIC, cut to the same 32 bits as GetTickCount.
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-#endif
-}
 
 TTickCounter SetTickCounter(TTickCounter counter)
 {

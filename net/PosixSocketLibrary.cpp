@@ -1,5 +1,6 @@
 // The socket library on POSIX systems: the C library's sockets, always present.
 
+#include "AddressList.h"
 #include "Deadline.h"
 #include "SocketLibrary.h"
 
@@ -17,9 +18,10 @@ namespace {
 
 class TPosixSocketLibrary final : public TSocketLibrary {
 public:
-    THandle OpenSocket(int family, int type, int protocol) override
+    THandle OpenSocket(TSocketAddress::TFamily family, int type, int protocol) override
     {
-        const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
+        const int fd =
+            ::socket(family == TSocketAddress::TFamily::IPv6 ? AF_INET6 : AF_INET, type | SOCK_CLOEXEC, protocol);
         Remember(fd >= 0);
         return fd >= 0 ? fd : InvalidHandle;
     }
@@ -56,19 +58,27 @@ public:
 
     std::optional<std::uint32_t> LookUpHost(const std::string& name) override
     {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_DGRAM;
-        addrinfo* list = nullptr;
-        if (::getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0 || !list)
+        const auto addresses = AddressesOf(name, AF_INET, 0);
+        if (addresses.empty())
             return std::nullopt;
-        std::uint32_t address = 0;
-        std::memcpy(&address, &reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr, sizeof address);
-        ::freeaddrinfo(list);
-        return address;
+        return addresses.front().IPv4Value();
     }
 
-    bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) override
+    std::optional<TSocketAddress> ParseIPv6Address(const std::string& text) override
+    {
+        // The C library's numeric form takes the zone as an interface's name or number.
+        const auto addresses = AddressesOf(text, AF_INET6, AI_NUMERICHOST);
+        if (addresses.empty())
+            return std::nullopt;
+        return addresses.front();
+    }
+
+    std::vector<TSocketAddress> LookUpAddresses(const std::string& name) override
+    {
+        return AddressesOf(name, AF_UNSPEC, 0);
+    }
+
+    bool Connect(THandle socket, const TSocketAddress& address, std::uint16_t port) override
     {
         // Port 0 names no service. The system would take it as the peer of a datagram socket
         // and send there; Winsock refuses it with this error, and so does this library.
@@ -76,10 +86,18 @@ public:
             FError = EADDRNOTAVAIL;
             return false;
         }
+        if (address.Family == TSocketAddress::TFamily::IPv6) {
+            sockaddr_in6 peer{};
+            peer.sin6_family = AF_INET6;
+            peer.sin6_port = port;
+            std::memcpy(&peer.sin6_addr, address.Bytes.data(), sizeof peer.sin6_addr);
+            peer.sin6_scope_id = address.Zone;
+            return Remember(::connect(Fd(socket), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0);
+        }
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
         peer.sin_port = port;
-        peer.sin_addr.s_addr = address;
+        peer.sin_addr.s_addr = address.IPv4Value();
         return Remember(::connect(Fd(socket), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0);
     }
 
@@ -121,6 +139,22 @@ public:
 
 private:
     static int Fd(THandle socket) { return static_cast<int>(socket); }
+
+    // The addresses getaddrinfo gives for the text, in its order; one entry each, as the
+    // datagram type is asked for.
+    static std::vector<TSocketAddress> AddressesOf(const std::string& text, int family, int flags)
+    {
+        addrinfo hints{};
+        hints.ai_family = family;
+        hints.ai_socktype = SOCK_DGRAM;
+        hints.ai_flags = flags;
+        addrinfo* list = nullptr;
+        if (::getaddrinfo(text.c_str(), nullptr, &hints, &list) != 0)
+            return {};
+        auto addresses = AddressesOfList<sockaddr_in, sockaddr_in6>(list, AF_INET, AF_INET6);
+        ::freeaddrinfo(list);
+        return addresses;
+    }
 
     bool Remember(bool succeeded)
     {

@@ -1,11 +1,17 @@
-// The socket library on Windows: Windows Sockets 1.1 from wsock32.dll. The DLL is loaded
-// at run time, so that a system without it gets the socket classes' one error instead of
-// a program that does not start at all.
+// The socket library on Windows: Windows Sockets 1.1 from wsock32.dll, and for IPv6 the
+// Windows Sockets 2 address functions from ws2_32.dll. Both DLLs are loaded at run time:
+// a system without wsock32.dll gets the socket classes' one error instead of a program
+// that does not start at all, and one whose ws2_32.dll lacks the address functions
+// (Windows 2000) works over IPv4 as it always did.
 
-#include "SocketLibrary.h"
+#include "WinsockSocketLibrary.h"
+
+#include "AddressList.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <windows.h>
-#include <winsock.h>
 
 namespace {
 
@@ -28,6 +34,15 @@ struct TWinsockFunctions {
     decltype(&::recv) recv = nullptr;
 };
 
+// The Windows Sockets 2 functions that IPv6 needs, from Windows XP on; the same session of
+// its own as the Windows Sockets 1.1 functions have.
+struct TWinsock2Functions {
+    decltype(&::WSAStartup) WSAStartup = nullptr;
+    decltype(&::WSACleanup) WSACleanup = nullptr;
+    decltype(&::getaddrinfo) getaddrinfo = nullptr;
+    decltype(&::freeaddrinfo) freeaddrinfo = nullptr;
+};
+
 template <typename TFunction> bool Find(HMODULE dll, const char* name, TFunction& function)
 {
     // GetProcAddress returns a generic function pointer; void (*)() is the type that casts
@@ -46,6 +61,44 @@ bool FindAll(HMODULE dll, TWinsockFunctions& f)
            Find(dll, "connect", f.connect) && Find(dll, "send", f.send) && Find(dll, "select", f.select) &&
            Find(dll, "recv", f.recv);
 }
+
+bool FindAll(HMODULE dll, TWinsock2Functions& f)
+{
+    return Find(dll, "WSAStartup", f.WSAStartup) && Find(dll, "WSACleanup", f.WSACleanup) &&
+           Find(dll, "getaddrinfo", f.getaddrinfo) && Find(dll, "freeaddrinfo", f.freeaddrinfo);
+}
+
+// ws2_32.dll with a started session, when it has the address functions; released with the
+// socket library.
+class TWinsock2 {
+public:
+    explicit TWinsock2(const wchar_t* dllName) : FDll(LoadLibraryW(dllName))
+    {
+        if (!FDll)
+            return;
+        WSADATA data;
+        if (!FindAll(FDll, F) || F.WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+            FreeLibrary(FDll);
+            FDll = nullptr;
+        }
+    }
+    ~TWinsock2()
+    {
+        if (FDll) {
+            F.WSACleanup();
+            FreeLibrary(FDll);
+        }
+    }
+    TWinsock2(const TWinsock2&) = delete;
+    TWinsock2& operator=(const TWinsock2&) = delete;
+
+    bool Present() const { return FDll != nullptr; }
+    const TWinsock2Functions& Functions() const { return F; }
+
+private:
+    HMODULE FDll;
+    TWinsock2Functions F;
+};
 
 // The host name in the ANSI code page, which gethostbyname takes; none when the UTF-8
 // text is not valid or has a character that the code page cannot express (looking up a
@@ -70,24 +123,28 @@ std::optional<std::string> ToAnsi(const std::string& utf8)
 
 class TWinsockSocketLibrary final : public TSocketLibrary {
 public:
-    TWinsockSocketLibrary(HMODULE dll, const TWinsockFunctions& functions) : FDll(dll), F(functions)
+    TWinsockSocketLibrary(HMODULE dll, const TWinsockFunctions& functions, const wchar_t* winsock2Dll)
+        : FDll(dll), F(functions)
     {
         // When the library does not start, the object lives on and every call fails with
         // WSANOTINITIALISED, the wait included: no query then waits out its time limit.
         WSADATA data;
         FStarted = F.WSAStartup(MAKEWORD(1, 1), &data) == 0;
+        if (FStarted)
+            FWinsock2 = std::make_unique<TWinsock2>(winsock2Dll);
     }
 
     ~TWinsockSocketLibrary() override
     {
+        FWinsock2.reset();
         if (FStarted)
             F.WSACleanup();
         FreeLibrary(FDll);
     }
 
-    THandle OpenSocket(int family, int type, int protocol) override
+    THandle OpenSocket(TSocketAddress::TFamily family, int type, int protocol) override
     {
-        const SOCKET s = F.socket(family, type, protocol);
+        const SOCKET s = F.socket(family == TSocketAddress::TFamily::IPv6 ? AF_INET6 : AF_INET, type, protocol);
         return s == INVALID_SOCKET ? InvalidHandle : static_cast<THandle>(s);
     }
 
@@ -137,7 +194,27 @@ public:
         return address;
     }
 
-    bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) override
+    std::optional<TSocketAddress> ParseIPv6Address(const std::string& text) override
+    {
+        // Windows takes a zone as the interface's number only.
+        const auto addresses = AddressesOf(text, AF_INET6, AI_NUMERICHOST);
+        if (addresses.empty())
+            return std::nullopt;
+        return addresses.front();
+    }
+
+    std::vector<TSocketAddress> LookUpAddresses(const std::string& name) override
+    {
+        // The empty name would be this machine's own, as for gethostbyname above.
+        if (name.empty())
+            return {};
+        const auto ansi = ToAnsi(name);
+        if (!ansi)
+            return {};
+        return AddressesOf(*ansi, AF_UNSPEC, 0);
+    }
+
+    bool Connect(THandle socket, const TSocketAddress& address, std::uint16_t port) override
     {
         // Port 0 names no service. Windows refuses it with this error; refused here, it is
         // refused alike on every version and under Wine.
@@ -145,10 +222,18 @@ public:
             F.WSASetLastError(WSAEADDRNOTAVAIL);
             return false;
         }
+        if (address.Family == TSocketAddress::TFamily::IPv6) {
+            sockaddr_in6 peer{};
+            peer.sin6_family = AF_INET6;
+            peer.sin6_port = port;
+            CopyMemory(&peer.sin6_addr, address.Bytes.data(), sizeof peer.sin6_addr);
+            peer.sin6_scope_id = address.Zone;
+            return F.connect(Socket(socket), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+        }
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
         peer.sin_port = port;
-        peer.sin_addr.s_addr = address;
+        peer.sin_addr.s_addr = address.IPv4Value();
         return F.connect(Socket(socket), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
     }
 
@@ -183,14 +268,38 @@ public:
 private:
     static SOCKET Socket(THandle socket) { return static_cast<SOCKET>(socket); }
 
+    // The addresses getaddrinfo gives for the text, in its order; none without it.
+    std::vector<TSocketAddress> AddressesOf(const std::string& text, int family, int flags)
+    {
+        if (!FWinsock2 || !FWinsock2->Present())
+            return {};
+        const auto& f = FWinsock2->Functions();
+        addrinfo hints{};
+        hints.ai_family = family;
+        hints.ai_socktype = SOCK_DGRAM;
+        hints.ai_flags = flags;
+        addrinfo* list = nullptr;
+        if (f.getaddrinfo(text.c_str(), nullptr, &hints, &list) != 0)
+            return {};
+        auto addresses = AddressesOfList<sockaddr_in, sockaddr_in6>(list, AF_INET, AF_INET6);
+        f.freeaddrinfo(list);
+        return addresses;
+    }
+
     HMODULE FDll;
     TWinsockFunctions F;
     bool FStarted = false;
+    std::unique_ptr<TWinsock2> FWinsock2;
 };
 
 } // namespace
 
 std::unique_ptr<TSocketLibrary> LoadSocketLibrary()
+{
+    return LoadWinsock(L"ws2_32.dll");
+}
+
+std::unique_ptr<TSocketLibrary> LoadWinsock(const wchar_t* winsock2Dll)
 {
     const HMODULE dll = LoadLibraryW(L"wsock32.dll");
     if (!dll)
@@ -200,5 +309,5 @@ std::unique_ptr<TSocketLibrary> LoadSocketLibrary()
         FreeLibrary(dll);
         return nullptr;
     }
-    return std::make_unique<TWinsockSocketLibrary>(dll, functions);
+    return std::make_unique<TWinsockSocketLibrary>(dll, functions, winsock2Dll);
 }

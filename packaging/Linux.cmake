@@ -59,8 +59,8 @@ set(CPACK_PACKAGE_NAME ntpclock)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shows a network time server's clock at UTC+8")
 # Lines of at most 80 characters, as Debian's package tools show them.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-       "A one-window network clock: type the host name or IPv4 address of a time"
-       "server and press 'Get time', and the program asks that server once over"
+       "A one-window network clock: type the host name, IPv4 or IPv6 address of a"
+       "time server and press 'Get time', and the program asks that server once over"
        "SNTP and shows its time at UTC+8 in your regional date and time format."
        "It only displays the time and never sets the computer's clock.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

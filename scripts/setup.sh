@@ -63,6 +63,9 @@ if [ -n "$tests" ]; then
     packages="$packages weston"
     # The benchmarks: the start-up probe's X client libraries and the whole-process timings.
     packages="$packages libxcb1-dev libxcb-damage0-dev python3-ntplib hyperfine"
+    # The Windows window on two monitors side by side: a nested X display of two screens,
+    # whose Xinerama 32-bit Wine reads through the i386 library.
+    packages="$packages xserver-xephyr libxinerama1:i386"
     # Wine runs the 32-bit Windows build, so dpkg must know the i386 architecture.
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         dpkg --add-architecture i386

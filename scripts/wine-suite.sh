@@ -80,7 +80,8 @@ wineserver -k
 wineserver -w
 start_server
 echo "wine-suite.sh: Wine prefix ready in $(($(date +%s) - started)) s"
-# Tests that serve port 123 cannot run beside each other.
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '\.PrivateNetwork\.'
-ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '\.PrivateNetwork\.'
+# Tests that serve port 123 cannot run beside each other, nor those that each make the
+# IPv6 test network in this namespace.
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 120 --exclude-regex '\.PrivateNetwork\.|\.IPv6Network$'
+ctest --test-dir "$build" --output-on-failure --timeout 120 --tests-regex '\.PrivateNetwork\.|\.IPv6Network$'
 echo "wine-suite.sh: Wine run took $(($(date +%s) - started)) s"

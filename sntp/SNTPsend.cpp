@@ -91,6 +91,31 @@ void TSNTPSend::DrainQueuedDatagrams()
         Socket->RecvBuffer(discard, sizeof discard);
 }
 
+bool TSNTPSend::SendRequest(const TNtpPacket& request)
+{
+    Socket->Connect(ServerHost, ServerPort);
+    for (;;) {
+        // A socket that could not take the new peer (a broadcast address, a name that did
+        // not resolve, no route to the address) still has the last one, and would ask the
+        // previous server.
+        if (Socket->LastError() == 0) {
+            // Whatever is queued already answers an earlier request, not this one.
+            DrainQueuedDatagrams();
+            const int sent = Socket->SendBuffer(&request, sizeof request);
+            if (sent == static_cast<int>(sizeof request))
+                return true;
+            // Part of it left: that address took a request, and no other may get a second.
+            if (sent >= 0)
+                return false;
+        }
+        // The request could not leave for this address at all (a network without a route
+        // for its family, a firewall's drop rule): the name's next address may take it. The
+        // socket keeps the last cause when none is left.
+        if (!Socket->ConnectNext())
+            return false;
+    }
+}
+
 bool TSNTPSend::RequestTime()
 {
     // Without a nonce there is no request to make: nothing is asked of the network.
@@ -106,18 +131,8 @@ bool TSNTPSend::RequestTime()
         if (!Socket->HasSocket())
             return false;
     }
-    Socket->Connect(ServerHost, ServerPort);
-    // A socket that could not take the new peer (a broadcast address, a name that did not
-    // resolve) still has the last one, and would ask the previous server.
-    if (Socket->LastError() != 0)
-        return false;
-    // Whatever is queued already answers an earlier request, not this one.
-    DrainQueuedDatagrams();
-
     const TNtpPacket request = BuildRequest(nonce);
-    // A request that did not leave whole (a firewall's drop rule refuses it) has no answer
-    // to wait for; the socket keeps the cause.
-    if (Socket->SendBuffer(&request, sizeof request) != static_cast<int>(sizeof request))
+    if (!SendRequest(request))
         return false;
 
     // One deadline for the answer, however many strays come before it.

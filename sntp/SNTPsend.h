@@ -75,7 +75,9 @@ public:
     // Raises ESocketError when the socket library cannot be loaded.
     TSNTPSend();
 
-    // Asks ServerHost for the time: one request, and until TimeoutMs after sending it (no
+    // Asks ServerHost for the time: one request, to the first address of ServerHost that
+    // takes it (see TBlockSocket::Connect; a name's next address only when the request
+    // could not leave for the one before at all), and until TimeoutMs after sending it (no
     // time at all when 0 or negative) the wait for its answer, dropping datagrams that do not
     // answer it; they do not move that one deadline. True when the answer was accepted;
     // Reply and ServerTime then hold it, otherwise they are unchanged, and
@@ -96,4 +98,5 @@ public:
 
 private:
     void DrainQueuedDatagrams();
+    bool SendRequest(const TNtpPacket& request);
 };

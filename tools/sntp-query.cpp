@@ -1,5 +1,6 @@
-// sntp-query HOST [PORT]: one SNTP exchange, printed as the server's UTC time.
-// For scripts and benchmarks; the window program takes no arguments.
+// sntp-query HOST [PORT]: one SNTP exchange, printed as the server's UTC time. HOST is
+// what the window takes: a host name, an IPv4 or IPv6 address. For scripts and
+// benchmarks; the window program takes no arguments.
 
 #include "SNTPsend.h"
 
@@ -9,7 +10,13 @@
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: sntp-query HOST [PORT]\n");
+        std::fprintf(stderr, "usage: sntp-query HOST [PORT]\n"
+                             "Asks HOST once for the time over SNTP (at most 5 seconds) and prints it in UTC.\n"
+                             "HOST: a host name, an IPv4 address, or an IPv6 address (\"2001:db8::123\",\n"
+                             "  \"[2001:db8::123]\", \"fe80::1%%eth0\"). A name's first IPv4 address is asked;\n"
+                             "  a name without one, its first IPv6 address; the name's next address only\n"
+                             "  when the request cannot leave for the one before.\n"
+                             "PORT: a service name or number (default \"ntp\", port 123).\n");
         return 2;
     }
     try {

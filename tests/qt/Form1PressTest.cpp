@@ -3,6 +3,7 @@
 
 #include "AppTitle.h"
 #include "Form1Fixture.h"
+#include "IPv6Network.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "PrivateNetwork.h"
@@ -109,6 +110,26 @@ TEST(PrivateNetwork, Form1ShowsTheServerTimeThenTheFailureText)
     EXPECT_EQ(form->Label2->text(), "連不上主機!");
     EXPECT_EQ(form->Label2->size(), form->Label2->sizeHint());
     EXPECT_TRUE(server.WaitForAnswered(2));
+}
+
+// The user types an IPv6 address, or a name with only an IPv6 address, and sees the time.
+TEST(IPv6Network, Form1ShowsTheTimeOfAServerOverIPv6)
+{
+    SKIP_OUTSIDE_IPV6_NETWORK();
+    const auto answer = [](const TBytes& request, int) {
+        return std::vector<TScriptedDatagram>{{ServerReply(request, NoonAtUtcPlus8)}};
+    };
+    TLoopbackResponder loopback(answer, 123, "::1");
+    TLoopbackResponder global(answer, 123, "2001:db8::1");
+    const auto form = OpenForm1();
+    for (const char* host : {"::1", "[::1]", "only-ipv6.test"}) {
+        form->Edit1->setText(host);
+        form->Label2->setText("未連接!");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_EQ(form->Label2->text(), "2026/12/15 下午 12:00:00") << host;
+    }
+    EXPECT_TRUE(loopback.WaitForAnswered(2));
+    EXPECT_TRUE(global.WaitForAnswered(1));
 }
 
 } // namespace

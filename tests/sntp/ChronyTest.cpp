@@ -2,6 +2,7 @@
 // namespace on the real "ntp" port.
 
 #include "ChronyServer.h"
+#include "IPv6Network.h"
 #include "LoopbackResponder.h"
 #include "PrivateNetwork.h"
 #include "SNTPsend.h"
@@ -60,6 +61,23 @@ TEST(PrivateNetwork, NtpServiceNameReachesPort123)
     ASSERT_EQ(client.ServerPort, "ntp");
     ASSERT_TRUE(client.RequestTime());
     EXPECT_LT(std::abs(client.ServerTime - MachineClock()) * 86400.0, 1.0);
+}
+
+// A real server over IPv6, in brackets as well as plain.
+TEST(IPv6Network, ChronyOnLoopbackGivesTheMachineTime)
+{
+    SKIP_OUTSIDE_IPV6_NETWORK();
+    SKIP_WITHOUT_CHRONYD();
+    const std::uint16_t port = FreeUdpPort();
+    TChronyServer server(port, true, "::1");
+    for (const char* host : {"::1", "[::1]"}) {
+        TSNTPSend client;
+        client.ServerHost = host;
+        client.ServerPort = std::to_string(port);
+        ASSERT_TRUE(client.RequestTime()) << host << ": socket error " << client.Socket->LastError();
+        EXPECT_LT(std::abs(client.ServerTime - MachineClock()) * 86400.0, 1.0) << host;
+        EXPECT_EQ(client.Reply.Stratum, 10) << host;
+    }
 }
 
 // Names that do not resolve end like a silent server; here the lookup cannot leave loopback.

@@ -436,6 +436,25 @@ TEST(Exchange, SendThatFailsEndsTheExchangeAtOnceKeepingItsCause)
     EXPECT_EQ(server.Requests(), 0);
 }
 
+// What is queued before a request is drained, but a flood still arriving does not hold the
+// caller: the request leaves, and is answered, long before the flood ends.
+TEST(Exchange, FloodStillArrivingBeforeTheRequestDoesNotHoldIt)
+{
+    constexpr auto Flood = 4s;
+    TLoopbackResponder server(
+        [](const TBytes& r, int) { return std::vector<TScriptedDatagram>{{ServerReply(r, FirstTime)}}; });
+    TRecordingSocketLibrary record;
+    TSNTPSend client = ClientOf(server);
+    LoadRandomSource();
+    record.FloodWaitsForNoTime(Flood);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.RequestTime());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(record.FloodReceived, 0) << "the flood was not drained at all";
+    EXPECT_LT(waited, Flood / 2) << "the drain went on while the flood did";
+    EXPECT_EQ(record.Sends, std::vector<int>{48});
+}
+
 TEST(Exchange, SendThatHandsOverPartOfTheRequestEndsTheExchangeAtOnce)
 {
     TRecordingSocketLibrary record;
@@ -479,7 +498,7 @@ TEST(Exchange, ClosedPortFailsAtOnce)
         EXPECT_NE(client.Socket->LastError(), 0) << "the refusal is kept";
     }
     ASSERT_EQ(record.Connects.size(), 1u);
-    EXPECT_EQ(record.Connects[0].Address, HostToNet32(0x7F000001));
+    EXPECT_EQ(record.Connects[0].Address, TSocketAddress::IPv4(HostToNet32(0x7F000001)));
     EXPECT_EQ(record.Connects[0].Port, HostToNet16(port));
     EXPECT_EQ(record.Sends, std::vector<int>{48});
 }
@@ -506,7 +525,7 @@ TEST_P(PortZeroTest, ServiceThatNamesNoPortIsRefusedAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "TimeoutMs is 5 s; port 0 is refused before any wait";
     EXPECT_NE(client.Socket->LastError(), 0) << "the refusal is kept";
     ASSERT_EQ(record.Connects.size(), 1u);
-    EXPECT_EQ(record.Connects[0].Address, HostToNet32(0x7F000001));
+    EXPECT_EQ(record.Connects[0].Address, TSocketAddress::IPv4(HostToNet32(0x7F000001)));
     EXPECT_EQ(record.Connects[0].Port, 0);
     EXPECT_TRUE(record.Sends.empty());
     EXPECT_TRUE(record.Waits.empty());

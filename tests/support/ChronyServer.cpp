@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,15 +22,19 @@ extern char** environ;
 namespace {
 
 // chronyd holds its port once it serves; until then the port can still be bound.
-bool CanBind(std::uint16_t port)
+bool CanBind(const std::string& host, std::uint16_t port)
 {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool free = bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(s);
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo* address = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &address) != 0)
+        throw std::runtime_error("not an address for chronyd: " + host);
+    const int s = socket(address->ai_family, SOCK_DGRAM, 0);
+    const bool free = s >= 0 && bind(s, address->ai_addr, address->ai_addrlen) == 0;
+    if (s >= 0)
+        close(s);
+    freeaddrinfo(address);
     return free;
 }
 
@@ -41,8 +46,10 @@ std::string TChronyServer::Binary()
     return path ? path : "";
 }
 
-TChronyServer::TChronyServer(std::uint16_t port, bool synchronised)
+TChronyServer::TChronyServer(std::uint16_t port, bool synchronised, const std::string& address)
 {
+    // A text that is no address throws here, before anything is made or started.
+    CanBind(address, port);
     char folder[] = "/tmp/ntpclock-chrony-XXXXXX";
     if (!mkdtemp(folder))
         throw std::runtime_error("cannot make a folder for chronyd");
@@ -50,8 +57,8 @@ TChronyServer::TChronyServer(std::uint16_t port, bool synchronised)
 
     const std::string config = FFolder + "/chrony.conf";
     std::ofstream(config) << "port " << port << "\n"
-                          << "bindaddress 127.0.0.1\n"
-                          << "allow 127.0.0.1\n"
+                          << "bindaddress " << address << "\n"
+                          << "allow " << address << "\n"
                           << (synchronised ? "local stratum 10\n" : "") << "cmdport 0\n"
                           << "pidfile " << FFolder << "/chronyd.pid\n"
                           << "driftfile " << FFolder << "/chrony.drift\n";
@@ -73,14 +80,14 @@ TChronyServer::TChronyServer(std::uint16_t port, bool synchronised)
 
     // Ready once it holds its port; bounded (60 s, for a machine busy with disk work) so that
     // a broken chronyd fails the test, not hangs it.
-    for (int i = 0; i < 3000 && CanBind(port); ++i) {
+    for (int i = 0; i < 3000 && CanBind(address, port); ++i) {
         if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
             FPid = -1; // it exited; its log says why
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (CanBind(port)) {
+    if (CanBind(address, port)) {
         std::string reason = "chronyd did not start:";
         std::ifstream lines(log);
         for (std::string line; std::getline(lines, line);)

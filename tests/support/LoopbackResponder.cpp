@@ -11,6 +11,7 @@
 
 #ifdef _WIN32
 #include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <windows.h>
 using TSocketLength = int;
@@ -20,6 +21,7 @@ static void CloseNative(std::intptr_t s)
 }
 #else
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -45,21 +47,31 @@ struct TWinsockSession {
 };
 #endif
 
-std::intptr_t BoundLoopbackSocket(std::uint16_t port, std::uint16_t& boundPort)
+std::intptr_t BoundSocket(const std::string& host, std::uint16_t port, std::uint16_t& boundPort)
 {
 #ifdef _WIN32
     static TWinsockSession session;
 #endif
-    const auto s = static_cast<std::intptr_t>(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (s < 0 || bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        throw std::runtime_error("cannot bind a UDP socket on 127.0.0.1:" + std::to_string(port));
+    const std::string where = host + " port " + std::to_string(port);
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        throw std::runtime_error("not an address to bind: " + where);
+    const auto s = static_cast<std::intptr_t>(socket(found->ai_family, SOCK_DGRAM, IPPROTO_UDP));
+    const bool bound = s >= 0 && bind(s, found->ai_addr, static_cast<TSocketLength>(found->ai_addrlen)) == 0;
+    freeaddrinfo(found);
+    if (!bound) {
+        if (s >= 0)
+            CloseNative(s);
+        throw std::runtime_error("cannot bind a UDP socket on " + where);
+    }
+    sockaddr_storage address{};
     TSocketLength length = sizeof address;
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    boundPort = ntohs(address.sin_port);
+    // The port is at the same place in both families' addresses.
+    boundPort = ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
     return s;
 }
 
@@ -118,11 +130,13 @@ private:
 };
 #endif
 
-TLoopbackResponder::TLoopbackResponder(TScript script, std::uint16_t port) : FScript(std::move(script))
+TLoopbackResponder::TLoopbackResponder(TScript script, std::uint16_t port, const std::string& address,
+                                       const std::string& otherAddress)
+    : FScript(std::move(script))
 {
-    FSocket = BoundLoopbackSocket(port, FPort);
+    FSocket = BoundSocket(address, port, FPort);
     std::uint16_t otherPort = 0;
-    FOtherSocket = BoundLoopbackSocket(0, otherPort);
+    FOtherSocket = BoundSocket(otherAddress.empty() ? address : otherAddress, 0, otherPort);
     FLock = std::make_unique<TLock>();
     FThread = std::make_unique<TThread>(*this);
 }
@@ -146,7 +160,7 @@ void TLoopbackResponder::Serve()
             continue;
 
         TBytes request(65536);
-        sockaddr_in client{};
+        sockaddr_storage client{};
         TSocketLength length = sizeof client;
         const auto received =
             recvfrom(FSocket, reinterpret_cast<char*>(request.data()), static_cast<int>(request.size()), 0,
@@ -217,6 +231,6 @@ TBytes ServerReply(const TBytes& request, std::uint32_t transmitSeconds, std::ui
 std::uint16_t FreeUdpPort()
 {
     std::uint16_t port = 0;
-    CloseNative(BoundLoopbackSocket(0, port));
+    CloseNative(BoundSocket("127.0.0.1", 0, port));
     return port;
 }

@@ -13,26 +13,31 @@ using TBytes = std::vector<std::uint8_t>;
 // One datagram the responder sends back for a request.
 struct TScriptedDatagram {
     TBytes Bytes;
-    // Sent from a second socket, so that it comes from a port the client did not ask.
+    // Sent from a second socket, so that it comes from a port the client did not ask (and
+    // from the responder's other address when it has one).
     bool FromOtherPort = false;
     // How long after the datagram before it (or the request) this one is sent.
     std::chrono::milliseconds After{0};
 };
 
-// A scripted NTP server on 127.0.0.1: for every request it receives, it sends back whatever
-// the script returns, in order. It runs on a thread of its own, since the client blocks.
+// A scripted NTP server on one address (127.0.0.1 unless another is named): for every
+// request it receives, it sends back whatever the script returns, in order. It runs on a
+// thread of its own, since the client blocks.
 class TLoopbackResponder {
 public:
     using TScript = std::function<std::vector<TScriptedDatagram>(const TBytes& request, int requestNumber)>;
 
-    // Binds 127.0.0.1:port (0 = any free port).
-    explicit TLoopbackResponder(TScript script, std::uint16_t port = 0);
+    // Binds address:port (0 = any free port); an address is numeric, an IPv6 one with its
+    // zone where it needs one. The second socket binds otherAddress, or address.
+    explicit TLoopbackResponder(TScript script, std::uint16_t port = 0, const std::string& address = "127.0.0.1",
+                                const std::string& otherAddress = "");
     ~TLoopbackResponder();
     TLoopbackResponder(const TLoopbackResponder&) = delete;
     TLoopbackResponder& operator=(const TLoopbackResponder&) = delete;
 
     // The bound port as decimal text, ready for TSNTPSend::ServerPort.
     std::string Port() const { return std::to_string(FPort); }
+    std::uint16_t PortNumber() const { return FPort; }
     int Requests() const;
     TBytes LastRequest() const;
     // Waits (at most 5 s) until `count` requests have been answered in full.

@@ -2,6 +2,9 @@
 
 #include "BlockSocket.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 TRecordingSocketLibrary* ActiveRecord = nullptr;
@@ -16,7 +19,7 @@ public:
     {
     }
 
-    THandle OpenSocket(int family, int type, int protocol) override
+    THandle OpenSocket(TSocketAddress::TFamily family, int type, int protocol) override
     {
         return Real().OpenSocket(family, type, protocol);
     }
@@ -28,8 +31,16 @@ public:
     }
     std::optional<std::uint32_t> ParseAddress(const std::string& text) override { return Real().ParseAddress(text); }
     std::optional<std::uint32_t> LookUpHost(const std::string& name) override { return Real().LookUpHost(name); }
+    std::optional<TSocketAddress> ParseIPv6Address(const std::string& text) override
+    {
+        return Real().ParseIPv6Address(text);
+    }
+    std::vector<TSocketAddress> LookUpAddresses(const std::string& name) override
+    {
+        return Real().LookUpAddresses(name);
+    }
 
-    bool Connect(THandle socket, std::uint32_t address, std::uint16_t port) override
+    bool Connect(THandle socket, const TSocketAddress& address, std::uint16_t port) override
     {
         FRecord.Connects.push_back({address, port});
         return Real().Connect(socket, address, port);
@@ -48,10 +59,23 @@ public:
     int WaitReadable(THandle socket, int timeoutMs) override
     {
         FRecord.Waits.push_back(timeoutMs);
+        if (timeoutMs == 0 && std::chrono::steady_clock::now() < FRecord.FFloodEnd) {
+            FStrayWaiting = true;
+            return 1;
+        }
         return Real().WaitReadable(socket, timeoutMs);
     }
 
-    int Receive(THandle socket, void* buffer, int count) override { return Real().Receive(socket, buffer, count); }
+    int Receive(THandle socket, void* buffer, int count) override
+    {
+        if (!FStrayWaiting)
+            return Real().Receive(socket, buffer, count);
+        FStrayWaiting = false;
+        ++FRecord.FloodReceived;
+        const int delivered = std::min(count, 48);
+        std::memset(buffer, 0, static_cast<std::size_t>(delivered));
+        return delivered;
+    }
 
     int LastError() const override { return FFakeError ? *FFakeError : FReal->LastError(); }
 
@@ -66,6 +90,7 @@ private:
     std::unique_ptr<TSocketLibrary> FReal;
     TRecordingSocketLibrary& FRecord;
     std::optional<int> FFakeError;
+    bool FStrayWaiting = false;
 };
 
 TRecordingSocketLibrary::TRecordingSocketLibrary() : FPrevious(SetSocketLibraryLoader(&Load))
@@ -77,6 +102,11 @@ TRecordingSocketLibrary::~TRecordingSocketLibrary()
 {
     SetSocketLibraryLoader(FPrevious);
     ActiveRecord = nullptr;
+}
+
+void TRecordingSocketLibrary::FloodWaitsForNoTime(std::chrono::milliseconds length)
+{
+    FFloodEnd = std::chrono::steady_clock::now() + length;
 }
 
 void TRecordingSocketLibrary::FakeSends(int sent, int error)

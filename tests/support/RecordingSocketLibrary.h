@@ -2,6 +2,7 @@
 
 #include "SocketLibrary.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,8 +14,8 @@
 class TRecordingSocketLibrary {
 public:
     struct TConnect {
-        std::uint32_t Address; // network order, as asked
-        std::uint16_t Port;    // network order, as asked
+        TSocketAddress Address;
+        std::uint16_t Port; // network order, as asked
     };
 
     TRecordingSocketLibrary();
@@ -25,6 +26,13 @@ public:
     // Every later send reports `sent` bytes without sending anything, and when that is -1,
     // fails with `error`.
     void FakeSends(int sent, int error);
+    // For `length` from now, a flood without end as far as a look without waiting can tell:
+    // every wait for no time finds a datagram, and the receive after it delivers a stray
+    // of 48 zero bytes. No real peer sends faster than a client reads on every machine.
+    void FloodWaitsForNoTime(std::chrono::milliseconds length);
+
+    // The strays of the flood that were received.
+    int FloodReceived = 0;
 
     std::vector<TConnect> Connects;
     // The byte count of each send asked for.
@@ -40,4 +48,5 @@ private:
     TSocketLibraryLoader FPrevious;
     std::optional<int> FFakeSent;
     int FFakeError = 0;
+    std::chrono::steady_clock::time_point FFloodEnd;
 };

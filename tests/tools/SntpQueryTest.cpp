@@ -1,6 +1,7 @@
 // sntp-query as scripts use it: its output line and its exit status.
 
 #include "ChronyServer.h"
+#include "IPv6Network.h"
 #include "LoopbackResponder.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,27 @@ TEST(SntpQuery, ExitStatusTellsFailureAndMisuse)
     EXPECT_EQ(RunQuery("127.0.0.1 " + std::to_string(FreeUdpPort())).Status, 1);
     EXPECT_EQ(RunQuery("").Status, 2);
     EXPECT_EQ(RunQuery("a b c").Status, 2);
+}
+
+// The tool takes a server as the window does: an IPv6 address in brackets, a name with
+// only an IPv6 address, and a name whose IPv4 address has no route here.
+TEST(IPv6Network, SntpQueryAsksOverIPv6)
+{
+    SKIP_OUTSIDE_IPV6_NETWORK();
+    const auto answer = [](const TBytes& r, int) {
+        return std::vector<TScriptedDatagram>{{ServerReply(r, NoonAtUtcPlus8)}};
+    };
+    TLoopbackResponder loopback(answer, 0, "::1");
+    TLoopbackResponder global(answer, 0, "2001:db8::1");
+    const std::pair<const char*, const TLoopbackResponder*> cases[] = {
+        {"[::1]", &loopback}, {"only-ipv6.test", &global}, {"ipv4-unreachable.test", &global}};
+    for (const auto& [host, server] : cases) {
+        const TRun run = RunQuery(std::string(host) + " " + server->Port());
+        EXPECT_EQ(run.Status, 0) << host;
+        EXPECT_EQ(run.Output, "2026-12-15 04:00:00.000\n") << host;
+    }
+    EXPECT_TRUE(loopback.WaitForAnswered(1));
+    EXPECT_TRUE(global.WaitForAnswered(2));
 }
 
 } // namespace

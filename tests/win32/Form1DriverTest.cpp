@@ -3,6 +3,7 @@
 // regional settings and the program's file name, so the program runs as one ctest test.
 
 #include "BesideThisProgram.h"
+#include "IPv6Network.h"
 #include "LoopbackResponder.h"
 #include "PrivateNetwork.h"
 #include "Utf16.h"
@@ -15,9 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -300,7 +303,7 @@ const wchar_t* const ServerTimeInTaiwanCalendar = L"中華民國 115/12/15 下�
 // "ntp" service. Its answers: a good reply, or a 47-byte one when `shortReply` is set.
 class TTimeServer {
 public:
-    TTimeServer()
+    explicit TTimeServer(const char* address = "127.0.0.1")
         : FServer(
               [this](const TBytes& request, int) {
                   TBytes reply = ServerReply(request, ServerSeconds);
@@ -308,7 +311,7 @@ public:
                       reply.resize(47);
                   return std::vector<TScriptedDatagram>{{reply}};
               },
-              123)
+              123, address)
     {
     }
 
@@ -813,6 +816,21 @@ TEST(PrivateNetwork, PressWorksWithoutTheAccessibilityServices)
     EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, program.Label2, shown));
 }
 
+// The user types an IPv6 address, or a name with only an IPv6 address, and sees the time.
+TEST(IPv6Network, PressShowsTheTimeOfAServerOverIPv6)
+{
+    SKIP_OUTSIDE_IPV6_NETWORK();
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer loopback("::1");
+    TTimeServer global("2001:db8::1");
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    for (const wchar_t* host : {L"::1", L"[::1]", L"only-ipv6.test"})
+        EXPECT_EQ(program.Press(host), L"2026/12/15 下午 02:05:09") << ToUtf8(host);
+    EXPECT_TRUE(loopback.WaitForAnswered(2));
+    EXPECT_TRUE(global.WaitForAnswered(1));
+}
+
 TEST(PrivateNetwork, PlainEnterPressesButton1OnlyWhenItHasTheFocus)
 {
     SKIP_OUTSIDE_PRIVATE_NETWORK();
@@ -875,7 +893,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Sends the program's window a message of the test's own through a hook of `library`
 // (built beside this test), which handles it inside the program's process.
 ::testing::AssertionResult SendThroughHook(const TProgram& program, const wchar_t* library, const char* hookName,
-                                           const wchar_t* message, WPARAM wParam = 0)
+                                           const wchar_t* message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
     const HMODULE hookLibrary = LoadLibraryW(library);
     if (!hookLibrary)
@@ -886,7 +904,7 @@ INSTANTIATE_TEST_SUITE_P(
         hookProc ? SetWindowsHookExW(WH_CALLWNDPROC, hookProc, hookLibrary, program.ThreadId()) : nullptr;
     const DWORD error = GetLastError();
     if (hook) {
-        SendMessageW(program.Form1, RegisterWindowMessageW(message), wParam, 0);
+        SendMessageW(program.Form1, RegisterWindowMessageW(message), wParam, lParam);
         UnhookWindowsHookEx(hook);
     }
     FreeLibrary(hookLibrary);
@@ -986,8 +1004,8 @@ std::string Describe(const RECT& rect)
            "x" + std::to_string(rect.bottom - rect.top);
 }
 
-// Button1 and the status label's whole text lie in Form1's client area, with no scroll bar
-// and the window on the work area. Returns the window's bounds.
+// Every control, the status label's whole text included, lies in Form1's client area, with
+// no scroll bar and the window on the work area. Returns the window's bounds.
 RECT ExpectEveryControlWhole(const TProgram& program)
 {
     RECT client{};
@@ -1004,6 +1022,16 @@ RECT ExpectEveryControlWhole(const TProgram& program)
     EXPECT_FALSE(style & WS_VSCROLL) << "a vertical scroll bar shows";
     EXPECT_TRUE(Contains(client, button)) << "Button1 at " << Describe(button) << " outside " << Describe(client);
     EXPECT_TRUE(Contains(client, label)) << "Label2 at " << Describe(label) << " outside " << Describe(client);
+    for (const HWND control : ChildrenOf(program.Form1)) {
+        RECT bounds = BoundsInParent(control);
+        // The label aligned to the top edge spans at least the client area's width.
+        if (bounds.left == 0 && bounds.top == 0) {
+            EXPECT_GE(bounds.right, client.right) << "the label at the top spans the client area";
+            bounds.right = std::min(bounds.right, client.right);
+        }
+        EXPECT_TRUE(Contains(client, bounds)) << "the " << ToUtf8(ClassOf(control)) << " \"" << ToUtf8(TextOf(control))
+                                              << "\" at " << Describe(bounds) << " outside " << Describe(client);
+    }
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     EXPECT_TRUE(GetMonitorInfoW(MonitorFromWindow(program.Form1, MONITOR_DEFAULTTONEAREST), &monitor));
@@ -1039,6 +1067,47 @@ TEST_P(ScreenScaleTest, PressShowsEveryControlWhole)
 INSTANTIATE_TEST_SUITE_P(PrivateNetwork, ScreenScaleTest, ::testing::Values(96, 120, 144, 192),
                          [](const auto& info) { return "At" + std::to_string(info.param) + "PixelsPerInch"; });
 
+// Does what Windows does when the window moves to a monitor of pixelsPerInch from one of
+// previous, inside the program (see DpiChangeHook.cpp): asks the window the size it will
+// take there, then suggests bounds of that size with their top left corner at topLeft.
+::testing::AssertionResult ChangeDpi(const TProgram& program, WORD previous, WORD pixelsPerInch, POINT topLeft)
+{
+    return SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.ChangeDpi",
+                           MAKEWPARAM(pixelsPerInch, previous),
+                           MAKELPARAM(static_cast<WORD>(topLeft.x), static_cast<WORD>(topLeft.y)));
+}
+
+// The size the window answered to the last WM_GETDPISCALEDSIZE; none when it left Windows'.
+std::optional<SIZE> AnsweredSize(const TProgram& program)
+{
+    if (!GetPropW(program.Form1, L"NtpClockTest.Answered"))
+        return std::nullopt;
+    return SIZE{static_cast<LONG>(reinterpret_cast<INT_PTR>(GetPropW(program.Form1, L"NtpClockTest.AnsweredWidth"))),
+                static_cast<LONG>(reinterpret_cast<INT_PTR>(GetPropW(program.Form1, L"NtpClockTest.AnsweredHeight")))};
+}
+
+std::string Describe(SIZE size)
+{
+    return std::to_string(size.cx) + "x" + std::to_string(size.cy);
+}
+
+SIZE SizeOf(const RECT& rect)
+{
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The window's bounds are the suggested ones: the size it answered, at topLeft.
+void ExpectSuggestedBounds(const TProgram& program, POINT topLeft)
+{
+    RECT window{};
+    GetWindowRect(program.Form1, &window);
+    const std::optional<SIZE> answered = AnsweredSize(program);
+    ASSERT_TRUE(answered) << "WM_GETDPISCALEDSIZE unanswered";
+    EXPECT_EQ(Describe(SizeOf(window)), Describe(*answered)) << "the size taken is the size answered";
+    EXPECT_EQ(window.left, topLeft.x) << "the suggested place";
+    EXPECT_EQ(window.top, topLeft.y) << "the suggested place";
+}
+
 // Moved to a monitor of another resolution, the window fits itself there, and back on the
 // first one it is as it was.
 TEST(PrivateNetwork, RefitsOnAMonitorOfAnotherResolution)
@@ -1054,18 +1123,207 @@ TEST(PrivateNetwork, RefitsOnAMonitorOfAnotherResolution)
     GetWindowRect(program.Form1, &stored);
     const LONG storedButtonHeight = HeightOf(program.Button1);
 
-    ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.ChangeDpi", 192));
+    ASSERT_TRUE(ChangeDpi(program, 96, 192, {stored.left, stored.top}));
     const RECT window = ExpectEveryControlWhole(program);
     EXPECT_GT(window.right - window.left, StoredWidth) << "the window grew";
     EXPECT_GT(HeightOf(program.Button1), storedButtonHeight) << "the controls grew";
 
-    ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.ChangeDpi", 96));
+    ASSERT_TRUE(ChangeDpi(program, 192, 96, {stored.left, stored.top}));
     RECT back{};
     GetWindowRect(program.Form1, &back);
     EXPECT_EQ(back.right - back.left, StoredWidth) << "the stored outer size again";
     EXPECT_EQ(back.bottom - back.top, StoredHeight) << "the stored outer size again";
     EXPECT_EQ(HeightOf(program.Button1), storedButtonHeight);
     EXPECT_EQ(TextOf(program.Label2), L"2026/12/15 下午 02:05:09") << "the time stays";
+}
+
+// Windows suggests bounds that differ from the window's in place and size: the size that the
+// window answered for the new resolution, where the user dragged it. The window takes them,
+// whole at each resolution, and at 96 pixels per inch it has its stored size again.
+TEST(PrivateNetwork, TakesTheSuggestedBoundsAtEachResolution)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(DrawnAt(program, 96));
+    ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
+
+    struct TChange {
+        WORD PixelsPerInch;
+        POINT TopLeft;
+    };
+    WORD previous = 96;
+    for (const auto& [pixelsPerInch, topLeft] :
+         {TChange{144, {120, 60}}, TChange{192, {40, 20}}, TChange{120, {200, 100}}, TChange{96, {300, 200}}}) {
+        SCOPED_TRACE("at " + std::to_string(pixelsPerInch) + " pixels per inch");
+        ASSERT_TRUE(ChangeDpi(program, previous, pixelsPerInch, topLeft));
+        ExpectSuggestedBounds(program, topLeft);
+        const RECT window = ExpectEveryControlWhole(program);
+        if (pixelsPerInch == 96) {
+            EXPECT_EQ(Describe(SizeOf(window)), Describe(SIZE{StoredWidth, StoredHeight})) << "the stored outer size";
+        } else {
+            EXPECT_GT(window.right - window.left, StoredWidth) << "the window grew";
+            EXPECT_GT(window.bottom - window.top, StoredHeight) << "the window grew";
+        }
+        previous = pixelsPerInch;
+    }
+}
+
+// The frame that Windows draws around a client area of Form1's style at pixelsPerInch: of
+// that resolution for a window in the second per-monitor mode, of the system's otherwise.
+SIZE FrameAt(const TProgram& program, UINT pixelsPerInch)
+{
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame{0, 0, 0, 0};
+    if (AreDpiAwarenessContextsEqual(GetWindowDpiAwarenessContext(program.Form1),
+                                     DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+        AdjustWindowRectExForDpi(&frame, style, FALSE, 0, pixelsPerInch);
+    else
+        AdjustWindowRectEx(&frame, style, FALSE, 0);
+    return SizeOf(frame);
+}
+
+// Sized by the user, the window keeps that size from then on: its client area scaled with
+// the resolution, and back at the first resolution exactly the user's.
+TEST(Form1, KeepsTheUsersSizeScaledAcrossResolutions)
+{
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(DrawnAt(program, 96));
+    constexpr SIZE UsersSize{420, 230};
+    SetWindowPos(program.Form1, nullptr, 267, 146, UsersSize.cx, UsersSize.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT window{};
+    ASSERT_TRUE(WaitUntil([&] {
+        GetWindowRect(program.Form1, &window);
+        return SizeOf(window).cx == UsersSize.cx && SizeOf(window).cy == UsersSize.cy;
+    }));
+
+    const SIZE frame96 = FrameAt(program, 96);
+    const SIZE frame144 = FrameAt(program, 144);
+    const SIZE at144{MulDiv(UsersSize.cx - frame96.cx, 144, 96) + frame144.cx,
+                     MulDiv(UsersSize.cy - frame96.cy, 144, 96) + frame144.cy};
+    ASSERT_TRUE(ChangeDpi(program, 96, 144, {300, 100}));
+    ExpectSuggestedBounds(program, {300, 100});
+    GetWindowRect(program.Form1, &window);
+    EXPECT_EQ(Describe(SizeOf(window)), Describe(at144)) << "the user's client area, scaled";
+
+    ASSERT_TRUE(ChangeDpi(program, 144, 96, {267, 146}));
+    ExpectSuggestedBounds(program, {267, 146});
+    GetWindowRect(program.Form1, &window);
+    EXPECT_EQ(Describe(SizeOf(window)), Describe(UsersSize)) << "the user's own size";
+}
+
+// Where Form1 lies on the work area of its monitor as a maximised window does: the frame
+// around it, just outside.
+::testing::AssertionResult FillsTheWorkArea(const TProgram& program)
+{
+    RECT window{};
+    GetWindowRect(program.Form1, &window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(program.Form1, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT client{};
+    GetClientRect(program.Form1, &client);
+    MapWindowPoints(program.Form1, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (IsZoomed(program.Form1) && Contains(window, monitor.rcWork) && Contains(monitor.rcWork, client))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (IsZoomed(program.Form1) ? "maximised" : "not maximised") << ", window at "
+                                         << Describe(window) << ", client area at " << Describe(client)
+                                         << ", work area " << Describe(monitor.rcWork);
+}
+
+// Maximised, the window stays so and fills the work area across changes of resolution, and
+// restores to its fitted size at the resolution of the moment: the size that it answers
+// when it changes resolution unmaximised.
+TEST(Form1, StaysMaximisedAcrossResolutions)
+{
+    TProgram program(SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(DrawnAt(program, 96));
+    ASSERT_TRUE(FillsTheWorkArea(program));
+
+    ASSERT_TRUE(ChangeDpi(program, 96, 144, {0, 0}));
+    EXPECT_TRUE(FillsTheWorkArea(program));
+    ASSERT_TRUE(ChangeDpi(program, 144, 96, {0, 0}));
+    EXPECT_TRUE(FillsTheWorkArea(program));
+    PostMessageW(program.Form1, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsZoomed(program.Form1); }));
+    RECT window{};
+    GetWindowRect(program.Form1, &window);
+    EXPECT_EQ(Describe(SizeOf(window)), Describe(SIZE{StoredWidth, StoredHeight})) << "restored at 96";
+
+    PostMessageW(program.Form1, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsZoomed(program.Form1) != FALSE; }));
+    ASSERT_TRUE(ChangeDpi(program, 96, 144, {0, 0}));
+    EXPECT_TRUE(FillsTheWorkArea(program));
+    PostMessageW(program.Form1, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsZoomed(program.Form1); }));
+    GetWindowRect(program.Form1, &window);
+    const SIZE restored = SizeOf(window);
+    ExpectEveryControlWhole(program);
+
+    ASSERT_TRUE(ChangeDpi(program, 144, 96, {window.left, window.top}));
+    ASSERT_TRUE(ChangeDpi(program, 96, 144, {window.left, window.top}));
+    ExpectSuggestedBounds(program, {window.left, window.top});
+    EXPECT_EQ(Describe(restored), Describe(*AnsweredSize(program))) << "restored at 144";
+}
+
+// Moved to a second monitor of another resolution, right of the first, the window lands
+// at the suggested place there and stays, and back on the first monitor it is as it was.
+// win32.TwoMonitors runs this on a display of two monitors side by side; on one of a single
+// monitor the program's own calls see a second one (see DpiChangeHook.cpp).
+TEST(Form1, MovesToAMonitorOfAnotherResolutionAndBack)
+{
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(DrawnAt(program, 96));
+    // wine-two-monitors.sh says how many monitors its display shows.
+    const char* const monitors = std::getenv("NTPCLOCK_MONITORS");
+    const bool twoMonitors = monitors && std::string(monitors) == "2";
+    ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), twoMonitors ? 2 : 1) << "the monitors that Wine shows";
+    if (!twoMonitors) {
+        ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.AddSecondMonitor"));
+    }
+    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO first{};
+    first.cbSize = sizeof first;
+    GetMonitorInfoW(primary, &first);
+
+    const POINT onSecond{first.rcMonitor.right + 64, 48};
+    ASSERT_TRUE(ChangeDpi(program, 96, 144, onSecond));
+    ExpectSuggestedBounds(program, onSecond);
+    // Anything the window did after the move is done by the time it answers.
+    SendMessageW(program.Form1, WM_NULL, 0, 0);
+    ExpectSuggestedBounds(program, onSecond);
+    if (twoMonitors) {
+        EXPECT_NE(MonitorFromWindow(program.Form1, MONITOR_DEFAULTTONEAREST), primary) << "on the second monitor";
+        ExpectEveryControlWhole(program);
+    }
+
+    ASSERT_TRUE(ChangeDpi(program, 144, 96, {267, 146}));
+    ExpectSuggestedBounds(program, {267, 146});
+    RECT window{};
+    GetWindowRect(program.Form1, &window);
+    EXPECT_EQ(Describe(SizeOf(window)), Describe(SIZE{StoredWidth, StoredHeight})) << "the stored outer size";
+}
+
+// A font that cannot be made at a new resolution leaves the window with the one it had,
+// working: its scroll bars still follow a resize.
+TEST(Form1, KeepsItsFontWhenNoneCanBeMade)
+{
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    const RECT button = BoundsInParent(program.Button1);
+    ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.FailFonts"));
+    ASSERT_TRUE(ChangeDpi(program, 96, 144, {267, 146}));
+    EXPECT_EQ(Describe(BoundsInParent(program.Button1)), Describe(button)) << "the controls fitted to the kept font";
+
+    SetWindowPos(program.Form1, nullptr, 0, 0, 150, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitUntil([&] { return (GetWindowLongW(program.Form1, GWL_STYLE) & WS_HSCROLL) != 0; }))
+        << "a horizontal scroll bar shows for the controls beyond the right edge";
+    EXPECT_TRUE(IsWindow(program.Form1));
 }
 
 } // namespace

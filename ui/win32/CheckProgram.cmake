@@ -12,9 +12,9 @@
 # objects are the program's own.
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ADVAPI32.dll msvcrt.dll ole32.dll)
-# The DLLs whose functions a name held as text may be: the system's, the one the socket
+# The DLLs whose functions a name held as text may be: the system's, the two the socket
 # classes load, and the layer below them all.
-set(lookup_dlls ${system_dlls} WSOCK32.dll ntdll.dll)
+set(lookup_dlls ${system_dlls} WSOCK32.dll WS2_32.dll ntdll.dll)
 set(oldest_windows 5.0)
 set(oldest_windows_imports ${CMAKE_CURRENT_LIST_DIR}/Windows2000Imports.txt)
 set(run_time_lookups ${CMAKE_CURRENT_LIST_DIR}/RunTimeLookups.txt)

@@ -31,7 +31,7 @@ TApplicationWindow::TApplicationWindow(HINSTANCE instance, const std::string& ti
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, L"MAINICON");
     windowClass.lpszClassName = WindowClassName;
-    RegisterClassExW(&windowClass);
+    CheckRegistered(RegisterClassExW(&windowClass));
 
     const int centreX = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int centreY = GetSystemMetrics(SM_CYSCREEN) / 2;

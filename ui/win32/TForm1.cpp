@@ -17,9 +17,11 @@ constexpr wchar_t WindowClassName[] = L"TForm1";
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD FormExtendedStyle = 0;
 
-// Before the build's minimum Windows version knew it: sent from Windows 8.1 on, when the
-// window moves to a monitor of another resolution.
+// Before the build's minimum Windows version knew them: sent from Windows 8.1 on, when the
+// window moves to a monitor of another resolution, and from Windows 10 1703 on before
+// that, to ask the size that the window will take there.
 constexpr UINT DpiChangedMessage = 0x02E0;
+constexpr UINT GetDpiScaledSizeMessage = 0x02E4;
 
 // Control identifiers start above IDOK and IDCANCEL, which the dialog manager sends for
 // Enter and Escape: Button1 is not the default button, so Enter in Edit1 must press nothing.
@@ -50,6 +52,15 @@ SIZE TextExtent(HFONT font, const std::wstring& text)
     ReleaseDC(nullptr, dc);
     size.cy = std::max<LONG>(size.cy, metrics.tmHeight);
     return size;
+}
+
+// A window of size with its top left corner wanted at topLeft: one grown past the work
+// area's edge moves back onto it, as far as it can.
+RECT HeldTo(const RECT& workArea, POINT topLeft, SIZE size)
+{
+    const LONG left = std::max<LONG>(workArea.left, std::min<LONG>(topLeft.x, workArea.right - size.cx));
+    const LONG top = std::max<LONG>(workArea.top, std::min<LONG>(topLeft.y, workArea.bottom - size.cy));
+    return {left, top, left + size.cx, top + size.cy};
 }
 
 std::wstring WindowText(HWND window)
@@ -128,7 +139,7 @@ TForm1::TForm1(HINSTANCE instance, HWND applicationWindow, std::string applicati
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = WindowClassName;
-    RegisterClassExW(&windowClass);
+    CheckRegistered(RegisterClassExW(&windowClass));
 
     const TFormLayout& form = Form1Layout();
     try {
@@ -161,17 +172,44 @@ void TForm1::Release()
         SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
         DestroyWindow(FHandle);
     }
+    // The stock font that stands in for one that could not be made takes no harm from this.
     DeleteObject(FFont);
     DeleteObject(FLabel3Font);
 }
 
-void TForm1::CreateFonts(int pixelsPerInch)
+TForm1::TFormFit TForm1::MeasureAt(int pixelsPerInch) const
 {
     const TFormLayout& form = Form1Layout();
-    FFont = CreateLayoutFont(form.Font, FormFontHeightAt(form, pixelsPerInch));
-    FTextHeight = TextExtent(FFont, L"0").cy;
-    FFitted = FitLayout(form, pixelsPerInch, FTextHeight);
-    FLabel3Font = CreateLayoutFont(form.Controls[Label3].Font, FFitted.OwnFontHeight[Label3]);
+    const auto orKept = [](HFONT made, HFONT kept) {
+        if (made)
+            return made;
+        return kept ? kept : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    };
+    TFormFit fit;
+    fit.PixelsPerInch = pixelsPerInch;
+    fit.Font = orKept(CreateLayoutFont(form.Font, FormFontHeightAt(form, pixelsPerInch)), FFont);
+    fit.TextHeight = TextExtent(fit.Font, L"0").cy;
+    fit.Fitted = FitLayout(form, pixelsPerInch, fit.TextHeight);
+    fit.Label3Font =
+        orKept(CreateLayoutFont(form.Controls[Label3].Font, fit.Fitted.OwnFontHeight[Label3]), FLabel3Font);
+    fit.Extents = fit.Fitted.Bounds;
+    for (std::size_t i = 0; i < ControlCount; ++i) {
+        const TControlLayout& control = form.Controls[i];
+        if (control.Class != TControlClass::Label)
+            continue;
+        const SIZE text = TextExtent(control.OwnFont ? fit.Label3Font : fit.Font, WindowText(FControls[i]));
+        fit.Extents[i].Width = text.cx;
+        fit.Extents[i].Height = text.cy;
+    }
+    return fit;
+}
+
+void TForm1::DiscardFonts(const TFormFit& fit) const
+{
+    if (fit.Font != FFont)
+        DeleteObject(fit.Font);
+    if (fit.Label3Font != FLabel3Font)
+        DeleteObject(fit.Label3Font);
 }
 
 void TForm1::CreateControls(HINSTANCE instance)
@@ -210,12 +248,24 @@ void TForm1::CreateControls(HINSTANCE instance)
 
 void TForm1::Fit(int pixelsPerInch, POINT topLeft)
 {
+    const TFormFit fit = MeasureAt(pixelsPerInch);
+    ApplyFit(fit);
+    const RECT workArea = WorkAreaOf(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST));
+    PlaceWindow(HeldTo(workArea, topLeft, OuterSize(fit, workArea)));
+}
+
+void TForm1::ApplyFit(const TFormFit& fit)
+{
     // The fitted bounds are the unscrolled ones.
     Scroll(SB_HORZ, SB_TOP);
     Scroll(SB_VERT, SB_TOP);
     const HFONT previousFont = FFont;
     const HFONT previousLabel3Font = FLabel3Font;
-    CreateFonts(pixelsPerInch);
+    FPixelsPerInch = fit.PixelsPerInch;
+    FFont = fit.Font;
+    FLabel3Font = fit.Label3Font;
+    FTextHeight = fit.TextHeight;
+    FFitted = fit.Fitted;
     for (std::size_t i = 0; i < ControlCount; ++i) {
         const TControlLayout& control = Form1Layout().Controls[i];
         const TBounds& bounds = FFitted.Bounds[i];
@@ -225,29 +275,82 @@ void TForm1::Fit(int pixelsPerInch, POINT topLeft)
         if (control.Class == TControlClass::Label)
             FitLabelToText(i);
     }
-    DeleteObject(previousFont);
-    DeleteObject(previousLabel3Font);
-    FitClientArea(pixelsPerInch, topLeft);
+    // A font that could not be made for this fit is the one kept from before.
+    if (previousFont != FFont)
+        DeleteObject(previousFont);
+    if (previousLabel3Font != FLabel3Font)
+        DeleteObject(previousLabel3Font);
 }
 
-void TForm1::FitClientArea(int pixelsPerInch, POINT topLeft)
+SIZE TForm1::OuterSize(const TFormFit& fit, const RECT& workArea) const
 {
     const TFormLayout& form = Form1Layout();
     // The frame and caption bar grow with the resolution too, and must not eat the client
     // area: the stored outer size leaves less of it than on the designer's screen.
-    const SIZE frame = FrameExtra(FormStyle, FormExtendedStyle, pixelsPerInch);
-    const RECT workArea = WorkAreaOf(FHandle);
-    const TClientSize stored{form.Bounds.Width - frame.cx, form.Bounds.Height - frame.cy};
-    const TClientSize client =
-        FitClientSize(form, FTextHeight, ControlExtents(), stored,
-                      {workArea.right - workArea.left - frame.cx, workArea.bottom - workArea.top - frame.cy});
-    const int width = client.Width + frame.cx;
-    const int height = client.Height + frame.cy;
-    // A window grown past the work area's edge moves back onto it, as far as it can.
-    const int left = std::max<int>(workArea.left, std::min<int>(topLeft.x, workArea.right - width));
-    const int top = std::max<int>(workArea.top, std::min<int>(topLeft.y, workArea.bottom - height));
-    SetWindowPos(FHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE frame = FrameExtra(FormStyle, FormExtendedStyle, fit.PixelsPerInch);
+    const TClientSize largest{workArea.right - workArea.left - frame.cx, workArea.bottom - workArea.top - frame.cy};
+    TClientSize client;
+    if (FUserPixelsPerInch > 0) {
+        // The user's own size grows and shrinks with the resolution, as Windows scales any
+        // window, within what the work area holds; scaled from where the user set it, so
+        // that no rounding builds up over many changes.
+        const auto scaled = [&](int size, int most) {
+            return std::min(MulDivRound(size, fit.PixelsPerInch, FUserPixelsPerInch), most);
+        };
+        client = {scaled(FUserClient.Width, largest.Width), scaled(FUserClient.Height, largest.Height)};
+    } else {
+        const TClientSize stored{form.Bounds.Width - frame.cx, form.Bounds.Height - frame.cy};
+        client = FitClientSize(form, fit.TextHeight, fit.Extents, stored, largest);
+    }
+    return {client.Width + frame.cx, client.Height + frame.cy};
+}
+
+void TForm1::PlaceWindow(const RECT& bounds)
+{
+    FPlacing = true;
+    SetWindowPos(FHandle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    FPlacing = false;
+    RECT placed{};
+    GetWindowRect(FHandle, &placed);
+    FSize = {placed.right - placed.left, placed.bottom - placed.top};
     // Unchanged, the size brings no WM_SIZE.
+    UpdateScrollBars();
+    FitLabelToText(Label3);
+}
+
+void TForm1::ChangeResolution(int pixelsPerInch, const RECT& suggested)
+{
+    // The limits are those of the monitor that the window goes to.
+    const RECT workArea = WorkAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST));
+    const TFormFit fit = MeasureAt(pixelsPerInch);
+    ApplyFit(fit);
+    const SIZE size = OuterSize(fit, workArea);
+    if (!IsZoomed(FHandle) && !IsIconic(FHandle)) {
+        // The suggested size is the one the window answered to WM_GETDPISCALEDSIZE; Windows
+        // before 10 1703 ask none and suggest the old size scaled, and then the window's own
+        // size goes at the suggested place. Suggested bounds past the work area's edge (a
+        // scale changed in place) move back onto it.
+        PlaceWindow(HeldTo(workArea, {suggested.left, suggested.top}, size));
+        return;
+    }
+    // Maximised or minimised, the window stays so and restores to its size for the new
+    // resolution. That is set before a maximised window moves: Wine puts one whose
+    // placement is set afterwards at the screen's corner.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    FPlacing = true;
+    if (GetWindowPlacement(FHandle, &placement)) {
+        placement.rcNormalPosition.right = placement.rcNormalPosition.left + size.cx;
+        placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + size.cy;
+        if (SetWindowPlacement(FHandle, &placement))
+            FSize = size;
+    }
+    // Windows suggests the maximised frame on the new monitor.
+    if (IsZoomed(FHandle))
+        SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FPlacing = false;
     UpdateScrollBars();
     FitLabelToText(Label3);
 }
@@ -335,16 +438,35 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTINGCHANGE: // also WM_WININICHANGE
         ReadRegionalSettings();
         break;
-    case DpiChangedMessage: {
-        // Windows suggests where the window goes on the new monitor; its size follows the
-        // controls fitted there.
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        Fit(HIWORD(wParam), {suggested->left, suggested->top});
-        return 0;
+    case GetDpiScaledSizeMessage: {
+        // A maximised or minimised window keeps the size that Windows gives it.
+        if (IsZoomed(FHandle) || IsIconic(FHandle))
+            break;
+        const TFormFit fit = MeasureAt(static_cast<int>(wParam));
+        // Windows does not say which monitor the window goes to; the one it is on holds it,
+        // unless it has grown past a work area, where the move holds it again.
+        *reinterpret_cast<SIZE*>(lParam) =
+            OuterSize(fit, WorkAreaOf(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST)));
+        DiscardFonts(fit);
+        return TRUE;
     }
+    case DpiChangedMessage:
+        ChangeResolution(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SIZE:
         // Not before Fit has made the fonts and placed the controls.
-        if (wParam != SIZE_MINIMIZED && FFont) {
+        if (wParam != SIZE_MINIMIZED && FPixelsPerInch > 0) {
+            RECT bounds{};
+            GetWindowRect(FHandle, &bounds);
+            const SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+            // Sized by the user (or another program) to a size of its own, which it keeps
+            // from now on; a scroll bar that comes or goes changes only the client area.
+            if (wParam == SIZE_RESTORED && !FPlacing && (size.cx != FSize.cx || size.cy != FSize.cy)) {
+                const SIZE frame = FrameExtra(FormStyle, FormExtendedStyle, FPixelsPerInch);
+                FSize = size;
+                FUserClient = {size.cx - frame.cx, size.cy - frame.cy};
+                FUserPixelsPerInch = FPixelsPerInch;
+            }
             UpdateScrollBars();
             FitLabelToText(Label3);
         }

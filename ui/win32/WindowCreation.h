@@ -13,3 +13,12 @@ inline HWND CheckCreated(HWND window)
         throw std::runtime_error("Cannot create a window (error " + std::to_string(GetLastError()) + ")");
     return window;
 }
+
+// The class that RegisterClassExW registered. Without it no window of the class can be made:
+// raises the system's error code as an error, as CheckCreated does.
+inline ATOM CheckRegistered(ATOM windowClass)
+{
+    if (!windowClass)
+        throw std::runtime_error("Cannot register a window class (error " + std::to_string(GetLastError()) + ")");
+    return windowClass;
+}

@@ -15,5 +15,5 @@ int WindowPixelsPerInch(HWND window);
 // pixelsPerInch: the frame, the caption bar and the menu it has none of.
 SIZE FrameExtra(DWORD style, DWORD extendedStyle, int pixelsPerInch);
 
-// The work area (the screen less the taskbar) of the monitor that the window is on.
-RECT WorkAreaOf(HWND window);
+// The work area (the screen less the taskbar) of a monitor.
+RECT WorkAreaOf(HMONITOR monitor);

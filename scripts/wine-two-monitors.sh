@@ -1,0 +1,55 @@
+#!/bin/sh
+# Runs a cross-built Windows program under Wine on two monitors side by side: 1024x768 and,
+# right of it, 1440x900. They are the two screens of a nested X display (Xephyr, in the
+# display that DISPLAY names) joined by Xinerama; that display has no RandR, so that Wine
+# takes its monitors from Xinerama (through RandR, Wine 8 sees one monitor). The program
+# runs in a Wine session of its own at 96 pixels per inch (wine-session.sh, on a copy of
+# the caller's WINEPREFIX), as a session begins on the monitors that are there.
+#   wine-two-monitors.sh PROGRAM.exe [ARG...]
+set -eu
+# Everything started here ends on an interrupt, TERM or KILL to this script (group-run.sh).
+[ "${NTPCLOCK_GROUP_RUN:-}" = "$PPID" ] || exec "$(dirname "$0")/group-run.sh" "$0" "$@"
+here=$(cd "$(dirname "$0")" && pwd)
+
+tmp=
+xephyr=
+cleanup() {
+    [ -z "$xephyr" ] || kill "$xephyr" 2>/dev/null || true
+    wait 2>/dev/null || true
+    [ -z "$tmp" ] || rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+tmp=$(mktemp -d)
+# ctest's KILL at a test's timeout ends this script and every process under it at once,
+# and no trap runs. The folder then goes with a process outside that tree, which waits
+# for the last end of a pipe that they hold to close: once they have all ended.
+mkfifo "$tmp/lifeline"
+exec 9<>"$tmp/lifeline"
+(setsid sh -c 'cat; rm -rf "$0"' "$tmp" <"$tmp/lifeline" >/dev/null 2>&1 9>&- &)
+
+# The display outlives the program, and ends with this script (--pdeathsig) at the latest.
+setsid setpriv --pdeathsig TERM Xephyr -displayfd 3 -screen 1024x768+0+0 -screen 1440x900+1024+0 +xinerama \
+    -extension RANDR -nolisten tcp -no-host-grab 3>"$tmp/display" 2>"$tmp/xephyr.log" &
+xephyr=$!
+# Xephyr writes its display number once it takes clients, which may take long on a loaded
+# machine; one that has ended never will.
+tenths=0
+until [ -s "$tmp/display" ]; do
+    if ! kill -0 "$xephyr" 2>/dev/null || [ "$tenths" -ge 600 ]; then
+        echo "wine-two-monitors.sh: Xephyr gave no display number within $((tenths / 10)) s:" >&2
+        cat "$tmp/xephyr.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+    tenths=$((tenths + 1))
+done
+DISPLAY=":$(cat "$tmp/display")"
+# The program under test reads how many monitors to expect.
+NTPCLOCK_MONITORS=2
+export DISPLAY NTPCLOCK_MONITORS
+
+status=0
+"$here/wine-session.sh" 96 "$@" || status=$?
+exit "$status"
