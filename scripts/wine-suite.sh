@@ -13,13 +13,13 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 
 tmp=$(mktemp -d "$build/wine.XXXXXX")
-xvfb=
+x_server=
 cleanup() {
     # Every Wine process ends before its prefix goes: the suite's, and those of the copies
     # that the screen scale tests run on (wine-session.sh), one left by a test that ctest
     # killed included.
     "$here/wine-end.sh" "$tmp"/prefix*
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    [ -z "$x_server" ] || kill "$x_server" 2>/dev/null || true
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -41,21 +41,8 @@ export XDG_RUNTIME_DIR="$tmp/xdg/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# Xvfb writes its display number once it takes clients. That may take long on a loaded
-# machine, but an Xvfb that has ended will never write it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-tenths=0
-until [ -s "$tmp/display" ]; do
-    if ! kill -0 "$xvfb" 2>/dev/null || [ "$tenths" -ge 600 ]; then
-        echo "wine-suite.sh: Xvfb gave no display number within $((tenths / 10)) s:" >&2
-        cat "$tmp/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-    tenths=$((tenths + 1))
-done
-export DISPLAY=":$(cat "$tmp/display")"
+. "$here/x-server.sh"
+start_x_server "$tmp/xvfb.log" Xvfb -screen 0 1024x768x24 -nolisten tcp
 
 # Starts Wine's server, persistent until it is told to end. It writes into a file beside
 # the tree's temporary folder, which stays: its descriptors are no one's pipe, and what it

@@ -12,9 +12,9 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
 tmp=
-xephyr=
+x_server=
 cleanup() {
-    [ -z "$xephyr" ] || kill "$xephyr" 2>/dev/null || true
+    [ -z "$x_server" ] || kill "$x_server" 2>/dev/null || true
     wait 2>/dev/null || true
     [ -z "$tmp" ] || rm -rf "$tmp"
 }
@@ -30,25 +30,11 @@ exec 9<>"$tmp/lifeline"
 (setsid sh -c 'cat; rm -rf "$0"' "$tmp" <"$tmp/lifeline" >/dev/null 2>&1 9>&- &)
 
 # The display outlives the program, and ends with this script (--pdeathsig) at the latest.
-setsid setpriv --pdeathsig TERM Xephyr -displayfd 3 -screen 1024x768+0+0 -screen 1440x900+1024+0 +xinerama \
-    -extension RANDR -nolisten tcp -no-host-grab 3>"$tmp/display" 2>"$tmp/xephyr.log" &
-xephyr=$!
-# Xephyr writes its display number once it takes clients, which may take long on a loaded
-# machine; one that has ended never will.
-tenths=0
-until [ -s "$tmp/display" ]; do
-    if ! kill -0 "$xephyr" 2>/dev/null || [ "$tenths" -ge 600 ]; then
-        echo "wine-two-monitors.sh: Xephyr gave no display number within $((tenths / 10)) s:" >&2
-        cat "$tmp/xephyr.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-    tenths=$((tenths + 1))
-done
-DISPLAY=":$(cat "$tmp/display")"
+. "$here/x-server.sh"
+start_x_server "$tmp/xephyr.log" setsid setpriv --pdeathsig TERM Xephyr -screen 1024x768+0+0 \
+    -screen 1440x900+1024+0 +xinerama -extension RANDR -nolisten tcp -no-host-grab
 # The program under test reads how many monitors to expect.
-NTPCLOCK_MONITORS=2
-export DISPLAY NTPCLOCK_MONITORS
+export NTPCLOCK_MONITORS=2
 
 status=0
 "$here/wine-session.sh" 96 "$@" || status=$?
