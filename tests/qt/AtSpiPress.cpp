@@ -6,7 +6,12 @@
 // on 2026-12-15, and prints the status label's text once it changes and the event that
 // tells a screen reader so has come. Needs root (port 123), in a network namespace of its
 // own.
-//   atspi-press SESSION_BUS_ADDRESS HOST
+//   atspi-press SESSION_BUS_ADDRESS HOST LISTENING_FILE
+// LISTENING_FILE is made once the registry knows what this listens for: the window is to be
+// started after that, as programs start on a desktop where the screen reader runs already.
+// Qt's bridge reads the listeners when it starts; of one that comes while it starts, the
+// registry's notice can reach it before it listens for such notices, and then it raises
+// none of the events asked for.
 // Exit status 0 when all of that held, 1 otherwise; the reasons go to stderr.
 
 #include "LoopbackResponder.h"
@@ -19,6 +24,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 #include <cstdio>
@@ -350,7 +356,7 @@ std::optional<QString> AccessibilityBus(TBus& session, const QDeadlineTimer& dea
     return address->first().toString();
 }
 
-int Press(const QString& sessionAddress, const QString& host)
+int Press(const QString& sessionAddress, const QString& host, const QString& listeningFile)
 {
     TLoopbackResponder server(
         [](const TBytes& request, int) {
@@ -364,6 +370,9 @@ int Press(const QString& sessionAddress, const QString& host)
         return Fail("the session bus gave no accessibility bus (org.a11y.Bus) within 120 s", server);
     TBus bus(*address, QStringLiteral("accessibility"));
     TEventListener events(bus);
+    if (QFile listening(listeningFile); !listening.open(QIODevice::WriteOnly))
+        return Fail(("cannot make " + listeningFile.toStdString() + " to say that the listeners are in").c_str(),
+                    server);
 
     std::optional<TWindow> window;
     while (!(window = FindWindow(bus)) && !start.hasExpired())
@@ -404,12 +413,12 @@ int Press(const QString& sessionAddress, const QString& host)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: atspi-press SESSION_BUS_ADDRESS HOST\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: atspi-press SESSION_BUS_ADDRESS HOST LISTENING_FILE\n");
         return 2;
     }
     try {
-        return Press(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+        return Press(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "atspi-press: %s\n", error.what());
         return 1;

@@ -89,7 +89,14 @@ wait_for "session bus" "$work/session-bus.log" test -S "$runtime/bus"
 # shellcheck disable=SC2086
 as_user $session /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$work/accessibility.log" 2>&1 &
 
+# The screen reader listens before the window starts, as on a desktop (see AtSpiPress.cpp);
+# it ends by itself when no bus or window comes.
+"$press" "unix:path=$runtime/bus" 127.0.0.1 "$work/listening" >"$work/status" &
+pressing=$!
+until [ -e "$work/listening" ] || ! kill -0 "$pressing" 2>/dev/null; do
+    sleep 0.1
+done
 # shellcheck disable=SC2086
 chroot --userspec="$uid:$gid" "$root" /usr/bin/env -i -C /home/user HOME=/home/user USER=user LOGNAME=user \
     SHELL=/bin/bash PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 $session ntpclock >"$work/program.out" 2>&1 &
-"$press" "unix:path=$runtime/bus" 127.0.0.1 >"$work/status"
+wait "$pressing"

@@ -16,11 +16,19 @@ fi
 log=$XDG_RUNTIME_DIR
 /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$log/accessibility.log" 2>&1 &
 launcher=$!
+# The screen reader listens before the window starts, as on a desktop (see AtSpiPress.cpp);
+# it ends by itself when no bus or window comes.
+"$press" "$DBUS_SESSION_BUS_ADDRESS" 127.0.0.1 "$log/listening" >"$log/shown" &
+pressing=$!
+until [ -e "$log/listening" ] || ! kill -0 "$pressing" 2>/dev/null; do
+    sleep 0.1
+done
 # The settings that the expected text is written in.
 LC_ALL=zh_TW.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$log/program.log" 2>&1 &
 ntpclock=$!
 status=0
-shown=$("$press" "$DBUS_SESSION_BUS_ADDRESS" 127.0.0.1) || status=$?
+wait "$pressing" || status=$?
+shown=$(cat "$log/shown")
 kill "$ntpclock" "$launcher" 2>/dev/null || true
 wait 2>/dev/null || true
 if [ "$status" -ne 0 ]; then
