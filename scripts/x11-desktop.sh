@@ -26,13 +26,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-tmp=$(mktemp -d)
-# ctest's KILL at a test's timeout ends this script and every process under it at once,
-# and no trap runs. The folder then goes with a process outside that tree, which waits
-# for the last end of a pipe that they hold to close: once they have all ended.
-mkfifo "$tmp/lifeline"
-exec 9<>"$tmp/lifeline"
-(setsid sh -c 'cat; rm -rf "$0"' "$tmp" <"$tmp/lifeline" >/dev/null 2>&1 9>&- &)
+. "$(dirname "$0")/temp-folder.sh"
+make_temp_folder
 
 # Tries a check every 0.1 s for at most 60 s, generous on a loaded machine.
 wait_until() {
