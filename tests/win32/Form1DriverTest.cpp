@@ -1292,18 +1292,11 @@ TEST(Form1, MovesToAMonitorOfAnotherResolutionAndBack)
     MONITORINFO first{};
     first.cbSize = sizeof first;
     GetMonitorInfoW(primary, &first);
-    if (twoMonitors) {
-        // Wine 10 counts both Xinerama heads but places each at the first one's bounds, so
-        // no point is on the second: a move there cannot be made on that display.
-        MONITORINFO second{};
-        second.cbSize = sizeof second;
-        const POINT secondCentre{first.rcMonitor.right + 720, 450};
-        if (!GetMonitorInfoW(MonitorFromPoint(secondCentre, MONITOR_DEFAULTTONULL), &second) ||
-            second.rcMonitor.left != first.rcMonitor.right)
-            GTEST_SKIP() << "this Wine shows no second monitor right of the first";
-    }
-
     const POINT onSecond{first.rcMonitor.right + 64, 48};
+    // Wine 10 counts both Xinerama heads but places each at the first one's bounds: no
+    // monitor holds the place on the second, so the move cannot be made on that display.
+    if (twoMonitors && !MonitorFromPoint(onSecond, MONITOR_DEFAULTTONULL))
+        GTEST_SKIP() << "this Wine shows no second monitor right of the first";
     ASSERT_TRUE(ChangeDpi(program, 96, 144, onSecond));
     ExpectSuggestedBounds(program, onSecond);
     // Anything the window did after the move is done by the time it answers.
