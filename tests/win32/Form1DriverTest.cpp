@@ -1236,6 +1236,17 @@ TEST(Form1, KeepsTheUsersSizeScaledAcrossResolutions)
                                          << ", work area " << Describe(monitor.rcWork);
 }
 
+// Carries out a title-bar command in Form1's thread and returns once it is done: the window's
+// state flips before its new bounds are set, so a wait on IsZoomed alone can read the old ones.
+::testing::AssertionResult SystemCommand(const TProgram& program, WPARAM command)
+{
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(program.Form1, WM_SYSCOMMAND, command, 0, SMTO_NORMAL, ReactionTimeoutMs, &result))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "WM_SYSCOMMAND " << command << " not carried out within "
+                                         << ReactionTimeoutMs / 1000 << " s, error " << GetLastError();
+}
+
 // Maximised, the window stays so and fills the work area across changes of resolution, and
 // restores to its fitted size at the resolution of the moment: the size that it answers
 // when it changes resolution unmaximised.
@@ -1250,18 +1261,18 @@ TEST(Form1, StaysMaximisedAcrossResolutions)
     EXPECT_TRUE(FillsTheWorkArea(program));
     ASSERT_TRUE(ChangeDpi(program, 144, 96, {0, 0}));
     EXPECT_TRUE(FillsTheWorkArea(program));
-    PostMessageW(program.Form1, WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsZoomed(program.Form1); }));
+    ASSERT_TRUE(SystemCommand(program, SC_RESTORE));
+    ASSERT_FALSE(IsZoomed(program.Form1));
     RECT window{};
     GetWindowRect(program.Form1, &window);
     EXPECT_EQ(Describe(SizeOf(window)), Describe(SIZE{StoredWidth, StoredHeight})) << "restored at 96";
 
-    PostMessageW(program.Form1, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return IsZoomed(program.Form1) != FALSE; }));
+    ASSERT_TRUE(SystemCommand(program, SC_MAXIMIZE));
+    ASSERT_TRUE(IsZoomed(program.Form1));
     ASSERT_TRUE(ChangeDpi(program, 96, 144, {0, 0}));
     EXPECT_TRUE(FillsTheWorkArea(program));
-    PostMessageW(program.Form1, WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsZoomed(program.Form1); }));
+    ASSERT_TRUE(SystemCommand(program, SC_RESTORE));
+    ASSERT_FALSE(IsZoomed(program.Form1));
     GetWindowRect(program.Form1, &window);
     const SIZE restored = SizeOf(window);
     ExpectEveryControlWhole(program);
