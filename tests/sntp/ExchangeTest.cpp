@@ -1,5 +1,6 @@
 #include "ByteOrder.h"
 #include "CaseName.h"
+#include "DeadlineBounds.h"
 #include "FailingRandomSource.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
@@ -221,11 +222,6 @@ const ExchangeCase ExchangeCases[] = {
 
 class ExchangeTest : public ::testing::TestWithParam<ExchangeCase> {};
 
-// How far past its deadline a wait may end on a loaded or emulated machine, and still count
-// as ending there: well short of the 1800 ms by which a wait started again at the last stray
-// of the row above would overrun it.
-constexpr auto LateEnd = 1000ms;
-
 // Every case follows a good exchange, so that a failure can be seen to keep its result.
 TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
 {
@@ -254,8 +250,7 @@ TEST_P(ExchangeTest, WaitsForTheAnswerAndAcceptsOnlyAUsableOne)
     // no more.
     const auto timeout = std::chrono::milliseconds(c.timeoutMs);
     if (c.outcome == TOutcome::TimedOut) {
-        EXPECT_GE(waited, timeout - 50ms) << c.what;
-        EXPECT_LE(waited, timeout + LateEnd) << "the wait ran past its one deadline: " << c.what;
+        EXPECT_TRUE(EndedAtTheDeadline(waited, timeout)) << c.what;
     } else {
         EXPECT_LT(waited, timeout - 500ms) << c.what;
     }
@@ -600,8 +595,7 @@ TEST_P(ClockTest, WaitEndsAtTheOneDeadlineWhateverTheCounterDoes)
     EXPECT_FALSE(client.RequestTime());
     const auto waited = std::chrono::steady_clock::now() - start;
     if (c.endsAtDeadline) {
-        EXPECT_GE(waited, std::chrono::milliseconds(TimeoutMs) - 50ms) << c.what;
-        EXPECT_LE(waited, std::chrono::milliseconds(TimeoutMs) + LateEnd) << c.what;
+        EXPECT_TRUE(EndedAtTheDeadline(waited, std::chrono::milliseconds(TimeoutMs))) << c.what;
     } else {
         EXPECT_GE(waited, FirstStray - 50ms) << "ended before the first stray after the step: " << c.what;
         EXPECT_LT(waited, std::chrono::milliseconds(TimeoutMs) - 300ms) << "went on after the step: " << c.what;

@@ -6,6 +6,7 @@
 #include "IPv6Network.h"
 #include "ByteOrder.h"
 #include "CaseName.h"
+#include "DeadlineBounds.h"
 #include "LoopbackResponder.h"
 #include "RecordingSocketLibrary.h"
 #include "SNTPsend.h"
@@ -153,10 +154,6 @@ TLoopbackResponder::TScript ScriptOf(TServer server)
 
 class IPv6NetworkTest : public ::testing::TestWithParam<IPv6Case> {};
 
-// How far past its deadline a wait may end on a loaded or emulated machine: well short of
-// a second wait of the same length.
-constexpr auto LateEnd = 1000ms;
-
 TEST_P(IPv6NetworkTest, OneRequestToTheAddressTheRuleNames)
 {
     SKIP_OUTSIDE_IPV6_NETWORK();
@@ -187,8 +184,7 @@ TEST_P(IPv6NetworkTest, OneRequestToTheAddressTheRuleNames)
 
     const auto timeout = std::chrono::milliseconds(c.timeoutMs);
     if (c.outcome == TOutcome::TimedOut) {
-        EXPECT_GE(waited, timeout - 50ms) << c.what;
-        EXPECT_LE(waited, timeout + LateEnd) << "the wait ran past its one deadline: " << c.what;
+        EXPECT_TRUE(EndedAtTheDeadline(waited, timeout)) << c.what;
     } else {
         EXPECT_LT(waited, timeout - 500ms) << c.what;
     }
