@@ -11,8 +11,9 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${NTPCLOCK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 # GCC 12 warns falsely (-Wrestrict) inside GoogleTest at -O3; its warnings are not ours to fix.
+# Like the test programs (tests/CMakeLists.txt), it is built for a short build.
 foreach(target gtest gtest_main)
-  target_compile_options(${target} PRIVATE -Wno-error)
+  target_compile_options(${target} PRIVATE -Wno-error -Og -g1)
 endforeach()
 include(GoogleTest)
 
