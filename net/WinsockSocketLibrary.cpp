@@ -1,8 +1,8 @@
 // The socket library on Windows: Windows Sockets 1.1 from wsock32.dll, and for IPv6 the
-// Windows Sockets 2 address functions from ws2_32.dll. Both DLLs are loaded at run time:
-// a system without wsock32.dll gets the socket classes' one error instead of a program
-// that does not start at all, and one whose ws2_32.dll lacks the address functions
-// (Windows 2000) works over IPv4 as it always did.
+// Windows Sockets 2 address functions from ws2_32.dll. Both DLLs are loaded at run time,
+// from the system folder only (SystemDll.h): a system without wsock32.dll gets the socket
+// classes' one error instead of a program that does not start at all, and one whose
+// ws2_32.dll lacks the address functions (Windows 2000) works over IPv4 as it always did.
 
 #include "WinsockSocketLibrary.h"
 
@@ -12,6 +12,9 @@
 #include <ws2tcpip.h>
 
 #include <windows.h>
+
+// After winsock2.h, which must come before windows.h.
+#include "SystemDll.h"
 
 namespace {
 
@@ -72,7 +75,7 @@ bool FindAll(HMODULE dll, TWinsock2Functions& f)
 // socket library.
 class TWinsock2 {
 public:
-    explicit TWinsock2(const wchar_t* dllName) : FDll(LoadLibraryW(dllName))
+    explicit TWinsock2(const wchar_t* dllName) : FDll(LoadSystemDll(dllName))
     {
         if (!FDll)
             return;
@@ -301,7 +304,7 @@ std::unique_ptr<TSocketLibrary> LoadSocketLibrary()
 
 std::unique_ptr<TSocketLibrary> LoadWinsock(const wchar_t* winsock2Dll)
 {
-    const HMODULE dll = LoadLibraryW(L"wsock32.dll");
+    const HMODULE dll = LoadSystemDll(L"wsock32.dll");
     if (!dll)
         return nullptr;
     TWinsockFunctions functions;

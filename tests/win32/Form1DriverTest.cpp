@@ -3,6 +3,7 @@
 // regional settings and the program's file name, so the program runs as one ctest test.
 
 #include "BesideThisProgram.h"
+#include "CaseName.h"
 #include "IPv6Network.h"
 #include "LoopbackResponder.h"
 #include "PrivateNetwork.h"
@@ -124,14 +125,17 @@ constexpr LONG StoredHeight = 177;
 // The program under test, with its windows found as a user sees them.
 class TProgram {
 public:
-    explicit TProgram(WORD showCommand = SW_SHOWNORMAL)
+    // The program built, or a copy of it at `path`, started in `workingFolder` (null: the
+    // driver's own).
+    explicit TProgram(WORD showCommand = SW_SHOWNORMAL, const std::wstring& path = BesideThisProgram(NTPCLOCK_PROGRAM),
+                      const wchar_t* workingFolder = nullptr)
     {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = showCommand;
-        std::wstring commandLine = L"\"" + BesideThisProgram(NTPCLOCK_PROGRAM) + L"\"";
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+        std::wstring commandLine = L"\"" + path + L"\"";
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder, &startup,
                             &FProcess)) {
             FNotStarted = "CreateProcessW failed with error " + std::to_string(GetLastError());
             return;
@@ -340,13 +344,20 @@ public:
     TDllOverrides(const TDllOverrides&) = delete;
     TDllOverrides& operator=(const TDllOverrides&) = delete;
 
-    void Disable(const wchar_t* dll)
-    {
-        RegSetKeyValueW(HKEY_CURRENT_USER, Key, dll, REG_SZ, L"disabled", sizeof L"disabled");
-    }
+    void Disable(const wchar_t* dll) { Set(dll, L"disabled"); }
+    // A DLL of this name taken from a file before Wine's own, as Windows looks for one (the
+    // same as WINEDLLOVERRIDES NAME=n,b, which Wine reads from the Unix environment that a
+    // program under it cannot set for the programs it starts).
+    void PreferFile(const wchar_t* dll) { Set(dll, L"native,builtin"); }
 
 private:
     static constexpr const wchar_t* Key = L"Software\\Wine\\AppDefaults\\ntpclock.exe\\DllOverrides";
+
+    static void Set(const wchar_t* dll, const std::wstring& loadOrder)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, Key, dll, REG_SZ, loadOrder.c_str(),
+                        static_cast<DWORD>((loadOrder.size() + 1) * sizeof(wchar_t)));
+    }
 };
 
 // A key pressed and released on a window of the program, in its message queue.
@@ -960,6 +971,105 @@ TEST(PrivateNetwork, EachPressLoadsTheSocketLibraryAnew)
     EXPECT_TRUE(server.WaitForAnswered(1));
     EXPECT_EQ(server.Requests(), 1) << "the press without the socket library sends nothing";
 }
+
+// A folder of the test's own holding a copy of the program in one folder and its working
+// folder beside it, with a planted DLL (PlantedDll.cpp) under a system DLL's name in one of
+// the two; removed with everything in it.
+class TPlantedFolders {
+public:
+    enum class TPlace { BesideTheProgram, InTheWorkingFolder };
+
+    TPlantedFolders(const std::wstring& dll, TPlace place) : FDll(dll)
+    {
+        wchar_t temp[MAX_PATH] = L"";
+        const DWORD length = GetTempPathW(MAX_PATH, temp);
+        if (length == 0 || length >= MAX_PATH) {
+            FError = "GetTempPathW failed with error " + std::to_string(GetLastError());
+            return;
+        }
+        FRoot = std::wstring(temp) + L"ntpclock-planted-" + std::to_wstring(GetCurrentProcessId());
+        for (const std::wstring& folder : {FRoot, ProgramFolder(), WorkingFolder()})
+            if (!CreateDirectoryW(folder.c_str(), nullptr) && Fail("CreateDirectoryW", folder))
+                return;
+        if (!CopyFileW(BesideThisProgram(NTPCLOCK_PROGRAM).c_str(), Program().c_str(), TRUE) &&
+            Fail("CopyFileW", Program()))
+            return;
+        FPlanted = (place == TPlace::BesideTheProgram ? ProgramFolder() : WorkingFolder()) + L"\\" + FDll;
+        if (!CopyFileW(BesideThisProgram("PlantedDll.dll").c_str(), FPlanted.c_str(), TRUE))
+            Fail("CopyFileW", FPlanted);
+    }
+    ~TPlantedFolders()
+    {
+        for (const std::wstring& file : {Program(), FPlanted, FPlanted + L".loaded"})
+            DeleteFileW(file.c_str());
+        for (const std::wstring& folder : {ProgramFolder(), WorkingFolder(), FRoot})
+            RemoveDirectoryW(folder.c_str());
+    }
+    TPlantedFolders(const TPlantedFolders&) = delete;
+    TPlantedFolders& operator=(const TPlantedFolders&) = delete;
+
+    ::testing::AssertionResult Ready() const
+    {
+        if (FError.empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << FError;
+    }
+    std::wstring Program() const { return ProgramFolder() + L"\\ntpclock.exe"; }
+    std::wstring WorkingFolder() const { return FRoot + L"\\work"; }
+    // Whether the planted DLL was loaded: it left its marker.
+    bool Loaded() const { return GetFileAttributesW((FPlanted + L".loaded").c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+private:
+    std::wstring ProgramFolder() const { return FRoot + L"\\program"; }
+
+    // Keeps the cause of a failed call; true, for the caller to stop.
+    bool Fail(const char* call, const std::wstring& path)
+    {
+        FError = std::string(call) + " failed with error " + std::to_string(GetLastError()) + " for " + ToUtf8(path);
+        return true;
+    }
+
+    std::wstring FDll;
+    std::wstring FRoot;
+    std::wstring FPlanted;
+    std::string FError;
+};
+
+struct PlantedCase {
+    const char* what;
+    const wchar_t* dll;
+    TPlantedFolders::TPlace place;
+};
+
+class PlantedDllTest : public ::testing::TestWithParam<PlantedCase> {};
+
+// Someone left a DLL named as one of the socket library's beside the program or in the
+// folder it works in (an unpacked download's folder), and Wine looks for that DLL as
+// Windows does: the press does not load it, takes the system's own and shows the time.
+TEST_P(PlantedDllTest, PressLoadsNoPlantedDll)
+{
+    SKIP_OUTSIDE_PRIVATE_NETWORK();
+    const auto& c = GetParam();
+    TPinnedSettings settings(TaiwanTwelveHour);
+    TTimeServer server;
+    const TPlantedFolders planted(std::wstring(c.dll) + L".dll", c.place);
+    ASSERT_TRUE(planted.Ready());
+    TDllOverrides overrides;
+    overrides.PreferFile(c.dll);
+    TProgram program(SW_SHOWNORMAL, planted.Program(), planted.WorkingFolder().c_str());
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09") << c.what;
+    EXPECT_FALSE(planted.Loaded()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrivateNetwork, PlantedDllTest,
+    ::testing::Values(
+        PlantedCase{"wsock32 beside the program", L"wsock32", TPlantedFolders::TPlace::BesideTheProgram},
+        PlantedCase{"wsock32 in the working folder", L"wsock32", TPlantedFolders::TPlace::InTheWorkingFolder},
+        PlantedCase{"ws2_32 beside the program", L"ws2_32", TPlantedFolders::TPlace::BesideTheProgram},
+        PlantedCase{"ws2_32 in the working folder", L"ws2_32", TPlantedFolders::TPlace::InTheWorkingFolder}),
+    CaseName());
 
 // Whether the program's window is drawn at pixelsPerInch. From Wine 10 on, that is the
 // resolution that the Wine session began with (LogPixels, where the Control Panel keeps it),

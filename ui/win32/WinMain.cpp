@@ -2,6 +2,7 @@
 // closes.
 
 #include "AppTitle.h"
+#include "SystemDll.h"
 #include "TApplicationWindow.h"
 #include "TForm1.h"
 #include "Utf16.h"
@@ -58,6 +59,8 @@ int Run(HINSTANCE instance, const std::string& title, int showCommand)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
+    // Before any DLL is looked for by name: the working folder may be any, Downloads too.
+    LeaveWorkingFolderOutOfDllSearch();
     // Themed controls come from version 6 of the common controls, which the manifest asks for.
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

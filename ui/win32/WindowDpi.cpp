@@ -1,5 +1,7 @@
 #include "WindowDpi.h"
 
+#include "SystemDll.h"
+
 namespace {
 
 using TGetDpiForWindow = UINT(WINAPI*)(HWND);
@@ -10,9 +12,6 @@ using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
 // GetDpiForMonitor's MDT_EFFECTIVE_DPI: the resolution the user set for the monitor.
 constexpr int EffectiveDpi = 0;
-// Before the build's minimum Windows version knew it: LoadLibraryExW looks in the system
-// folder alone (Windows 8 on, and 7 with its update 2533623; others refuse the flag).
-constexpr DWORD SearchSystem32Only = 0x00000800;
 
 // A function of user32.dll that this Windows may lack, or null. user32.dll is loaded
 // already: the program imports from it.
@@ -24,11 +23,11 @@ template <typename TFunction> TFunction User32Function(const char* name)
     return reinterpret_cast<TFunction>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
 }
 
-// GetDpiForMonitor of shcore.dll (Windows 8.1 on), or null. The library stays loaded
-// for the program's life, once looked up.
+// GetDpiForMonitor of shcore.dll (Windows 8.1 on), from the system folder, or null. The
+// library stays loaded for the program's life, once looked up.
 TGetDpiForMonitor ShcoreGetDpiForMonitor()
 {
-    const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, SearchSystem32Only);
+    const HMODULE shcore = LoadSystemDll(L"shcore.dll");
     if (!shcore)
         return nullptr;
     return reinterpret_cast<TGetDpiForMonitor>(
