@@ -1435,6 +1435,36 @@ TEST(Form1, MovesToAMonitorOfAnotherResolutionAndBack)
     EXPECT_EQ(Describe(SizeOf(window)), Describe(SIZE{StoredWidth, StoredHeight})) << "the stored outer size";
 }
 
+// Dragged onto a monitor of another resolution, the window takes the suggested place even
+// where it still straddles both monitors: that place keeps it under the cursor, and held
+// inside one monitor's work area it would jump. Where the scale changes in place, the same
+// bounds are held inside the work area of the monitor with the most of them. The program's
+// own calls see a second monitor right of the first (see DpiChangeHook.cpp).
+TEST(Form1, TakesTheSuggestedPlaceAcrossTwoMonitorsWhileTheUserDragsIt)
+{
+    TProgram program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(DrawnAt(program, 96));
+    ASSERT_TRUE(SendThroughHook(program, L"DpiChangeHook.dll", "ChangeDpiHook", L"NtpClockTest.AddSecondMonitor"));
+    MONITORINFO first{};
+    first.cbSize = sizeof first;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &first);
+    // A quarter of the window on the first monitor, the rest on the second.
+    const POINT straddling{first.rcMonitor.right - StoredWidth / 4, 48};
+
+    SendMessageW(program.Form1, WM_ENTERSIZEMOVE, 0, 0);
+    ASSERT_TRUE(ChangeDpi(program, 96, 144, straddling));
+    ExpectSuggestedBounds(program, straddling);
+    ASSERT_TRUE(ChangeDpi(program, 144, 96, straddling));
+    ExpectSuggestedBounds(program, straddling);
+    SendMessageW(program.Form1, WM_EXITSIZEMOVE, 0, 0);
+
+    ASSERT_TRUE(ChangeDpi(program, 96, 144, straddling));
+    RECT window{};
+    GetWindowRect(program.Form1, &window);
+    EXPECT_EQ(window.left, first.rcMonitor.right) << "held inside the second monitor's work area";
+}
+
 // A font that cannot be made at a new resolution leaves the window with the one it had,
 // working: its scroll bars still follow a resize.
 TEST(Form1, KeepsItsFontWhenNoneCanBeMade)

@@ -329,9 +329,12 @@ void TForm1::ChangeResolution(int pixelsPerInch, const RECT& suggested)
     if (!IsZoomed(FHandle) && !IsIconic(FHandle)) {
         // The suggested size is the one the window answered to WM_GETDPISCALEDSIZE; Windows
         // before 10 1703 ask none and suggest the old size scaled, and then the window's own
-        // size goes at the suggested place. Suggested bounds past the work area's edge (a
-        // scale changed in place) move back onto it.
-        PlaceWindow(HeldTo(workArea, {suggested.left, suggested.top}, size));
+        // size goes at the suggested place. While the user drags the window, that place keeps
+        // it under the cursor, even where it still straddles two monitors. Suggested bounds
+        // past the work area's edge where the scale changed in place move back onto it.
+        const POINT topLeft{suggested.left, suggested.top};
+        PlaceWindow(FMovingOrSizing ? RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy}
+                                    : HeldTo(workArea, topLeft, size));
         return;
     }
     // Maximised or minimised, the window stays so and restores to its size for the new
@@ -477,6 +480,12 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
         Scroll(SB_VERT, LOWORD(wParam));
         return 0;
+    case WM_ENTERSIZEMOVE:
+        FMovingOrSizing = true;
+        break;
+    case WM_EXITSIZEMOVE:
+        FMovingOrSizing = false;
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

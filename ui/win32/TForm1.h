@@ -87,6 +87,9 @@ private:
     SIZE FSize{0, 0};
     // Set while the program itself moves or sizes the window.
     bool FPlacing = false;
+    // Set while the user moves or sizes the window (between WM_ENTERSIZEMOVE and
+    // WM_EXITSIZEMOVE).
+    bool FMovingOrSizing = false;
     // The client size the user sized the window to, and the resolution then; empty while
     // the window has the fitted size.
     TClientSize FUserClient;
