@@ -1465,6 +1465,54 @@ TEST(Form1, TakesTheSuggestedPlaceAcrossTwoMonitorsWhileTheUserDragsIt)
     EXPECT_EQ(window.left, first.rcMonitor.right) << "held inside the second monitor's work area";
 }
 
+// A change of scale neither activates nor shows the window: maximised behind another
+// program's window, or folded into its taskbar entry, it stays so across 96 -> 144 -> 96,
+// and restores to its size refitted at the resolution of the moment.
+TEST(Form1, ChangeOfScaleLeavesAMaximisedWindowBehindOrFolded)
+{
+    TProgram program(SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(DrawnAt(program, 96));
+    const HWND application = GetWindow(program.Form1, GW_OWNER);
+    for (const bool folded : {false, true}) {
+        SCOPED_TRACE(folded ? "folded into the taskbar entry" : "behind another program's window");
+        std::optional<TWindowInFront> front;
+        if (folded) {
+            ASSERT_TRUE(SystemCommand(program, SC_MINIMIZE));
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(program.Form1); }));
+        } else {
+            front.emplace();
+            ASSERT_TRUE(WaitUntil([&] { return ThreadWindowsOf(program).hwndActive == nullptr; }))
+                << "the program is in the background";
+        }
+        const HWND foreground = GetForegroundWindow();
+        struct TChange {
+            WORD Previous;
+            WORD PixelsPerInch;
+        };
+        for (const auto& [previous, pixelsPerInch] : {TChange{96, 144}, TChange{144, 96}}) {
+            SCOPED_TRACE("at " + std::to_string(pixelsPerInch) + " pixels per inch");
+            ASSERT_TRUE(ChangeDpi(program, previous, pixelsPerInch, {0, 0}));
+            // Anything the window did after the change is done by the time it answers.
+            SendMessageW(program.Form1, WM_NULL, 0, 0);
+            EXPECT_EQ(GetForegroundWindow(), foreground) << "the window in front stays there";
+            EXPECT_NE(ThreadWindowsOf(program).hwndActive, program.Form1) << "Form1 was activated";
+            EXPECT_EQ(IsWindowVisible(program.Form1) != FALSE, !folded);
+            EXPECT_TRUE(IsZoomed(program.Form1));
+        }
+        if (folded) {
+            PostMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+            ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(program.Form1) != FALSE; }));
+            EXPECT_TRUE(FillsTheWorkArea(program)) << "back from the taskbar entry, maximised";
+        }
+        ASSERT_TRUE(SystemCommand(program, SC_RESTORE));
+        RECT window{};
+        GetWindowRect(program.Form1, &window);
+        EXPECT_EQ(Describe(SizeOf(window)), Describe(SIZE{StoredWidth, StoredHeight})) << "restored at 96";
+        ASSERT_TRUE(SystemCommand(program, SC_MAXIMIZE));
+    }
+}
+
 // A font that cannot be made at a new resolution leaves the window with the one it had,
 // working: its scroll bars still follow a resize.
 TEST(Form1, KeepsItsFontWhenNoneCanBeMade)

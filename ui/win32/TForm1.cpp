@@ -346,6 +346,9 @@ void TForm1::ChangeResolution(int pixelsPerInch, const RECT& suggested)
     if (GetWindowPlacement(FHandle, &placement)) {
         placement.rcNormalPosition.right = placement.rcNormalPosition.left + size.cx;
         placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + size.cy;
+        // The show state that GetWindowPlacement tells (SW_SHOWMAXIMIZED) would activate the
+        // window, and show it where it is folded into the taskbar entry; this one keeps both.
+        placement.showCmd = IsWindowVisible(FHandle) ? SW_SHOWNA : SW_HIDE;
         if (SetWindowPlacement(FHandle, &placement))
             FSize = size;
     }
