@@ -164,7 +164,8 @@ TForm1::~TForm1()
 
 void TForm1::Release()
 {
-    // The live region's settings go while its control is still there.
+    // The live region's settings go while its control is still there, where the window's
+    // destruction has not taken them already.
     FStatus.reset();
     // Cut loose from the window first: its destruction must not reach a form that is going
     // away, nor end a message loop from here.
@@ -490,6 +491,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         FMovingOrSizing = false;
         break;
     case WM_DESTROY:
+        // Label2 is still there: its live region's setting goes before it does.
+        FStatus.reset();
         PostQuitMessage(0);
         return 0;
     default:
