@@ -3,7 +3,9 @@
 #include "ByteOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -19,6 +21,59 @@ constexpr std::uint32_t AllOnesAddress = 0xFFFFFFFFu;
 bool HoldsNul(const std::string& text)
 {
     return text.find('\0') != std::string::npos;
+}
+
+// A decimal port number in network order; 0 when the text is not one (0 and numbers past
+// 65535 included), which Connect refuses.
+std::uint16_t PortNumber(const std::string& text)
+{
+    unsigned number = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || last != end || number > 0xFFFF)
+        number = 0;
+    return HostToNet16(static_cast<std::uint16_t>(number));
+}
+
+bool IsBracketed(const std::string& host)
+{
+    return host.size() > 2 && host.front() == '[' && host.back() == ']';
+}
+
+// The host and the port of "HOST:PORT", as in a URL: PORT is decimal digits, and HOST an
+// IPv6 address in brackets or a text without a colon of its own. A bare IPv6 address keeps
+// all of its colons, and its last group is never taken for a port.
+struct THostAndPort {
+    std::string Host;
+    std::optional<std::uint16_t> Port;
+};
+
+THostAndPort SplitPort(const std::string& text)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon + 1 == text.size())
+        return {text, std::nullopt};
+    const std::string host = text.substr(0, colon);
+    const std::string port = text.substr(colon + 1);
+    if (!IsBracketed(host) && host.find(':') != std::string::npos)
+        return {text, std::nullopt};
+    if (port.find_first_not_of("0123456789") != std::string::npos)
+        return {text, std::nullopt};
+    return {host, PortNumber(port)};
+}
+
+// An IPv4 address written as IPv6 ("::ffff:192.0.2.1") is asked over IPv4: a Windows
+// without dual-stack sockets (XP) cannot send to it over IPv6.
+constexpr std::array<std::uint8_t, 12> MappedPrefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+
+TSocketAddress UnmappedAddress(const TSocketAddress& address)
+{
+    if (address.Family != TSocketAddress::TFamily::IPv6 ||
+        !std::equal(MappedPrefix.begin(), MappedPrefix.end(), address.Bytes.begin()))
+        return address;
+    std::uint32_t value = 0;
+    std::memcpy(&value, address.Bytes.data() + MappedPrefix.size(), sizeof value);
+    return TSocketAddress::IPv4(value);
 }
 
 TSocketLibraryLoader CurrentLoader = &LoadSocketLibrary;
@@ -67,14 +122,8 @@ std::uint16_t TBlockSocket::ResolvePort(const std::string& service)
     if (const auto protocol = FLibrary->ProtocolName(SocketProtocol()))
         if (const auto port = FLibrary->ServicePort(service, *protocol))
             return *port;
-
     // Not a known service: a port number, or 0 when the text is not one.
-    unsigned number = 0;
-    const char* end = service.data() + service.size();
-    const auto [last, error] = std::from_chars(service.data(), end, number);
-    if (error != std::errc() || last != end || number > 0xFFFF)
-        number = 0;
-    return HostToNet16(static_cast<std::uint16_t>(number));
+    return PortNumber(service);
 }
 
 std::optional<TSocketAddress> TBlockSocket::ParseHost(const std::string& host)
@@ -91,12 +140,14 @@ std::optional<TSocketAddress> TBlockSocket::ParseHost(const std::string& host)
         return TSocketAddress::IPv4(*address);
     // Brackets set an IPv6 address apart where a port may follow it, as in a URL; users
     // copy it so. What is inside must be an address: "[name]" names nothing.
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    if (IsBracketed(host)) {
         if (const auto address = FLibrary->ParseIPv6Address(host.substr(1, host.size() - 2)))
-            return address;
+            return UnmappedAddress(*address);
         return TSocketAddress::IPv4(AllOnesAddress);
     }
-    return FLibrary->ParseIPv6Address(host);
+    if (const auto address = FLibrary->ParseIPv6Address(host))
+        return UnmappedAddress(*address);
+    return std::nullopt;
 }
 
 std::optional<TSocketAddress> TBlockSocket::NextAddress()
@@ -125,9 +176,11 @@ void TBlockSocket::ConnectTo(const TSocketAddress& address)
     RecordResult(FLibrary->Connect(FSocket, address, FPort));
 }
 
-void TBlockSocket::Connect(const std::string& host, const std::string& service)
+void TBlockSocket::Connect(const std::string& hostAndPort, const std::string& service)
 {
-    FPort = ResolvePort(service);
+    // A port typed after the host replaces the service.
+    const auto [host, port] = SplitPort(hostAndPort);
+    FPort = port ? *port : ResolvePort(service);
     FName.reset();
     FNameAddresses.reset();
     FTried.clear();

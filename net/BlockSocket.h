@@ -42,12 +42,15 @@ public:
     // database under the name of the socket's protocol, or from the service text read as
     // a decimal number. The host: "255.255.255.255" is the broadcast address as it stands;
     // a dotted IPv4 address; an IPv6 address, plain or in brackets, with a zone where the
-    // system takes one; otherwise a name: its first IPv4 address, or when it has none its
-    // first address in the order the system gives; all ones when nothing is found. A host
-    // or service text holding a NUL byte names nothing: all ones, and port 0. Port 0 (an
-    // empty service text, "0", or one that names nothing) is refused with a socket error.
-    // An address of the other family has the socket made again for it.
-    void Connect(const std::string& host, const std::string& service);
+    // system takes one (an IPv4 address written as IPv6, "::ffff:192.0.2.1", is asked over
+    // IPv4); otherwise a name: its first IPv4 address, or when it has none its first address
+    // in the order the system gives; all ones when nothing is found. A decimal port after
+    // the host ("192.0.2.1:123", "[2001:db8::1]:123", "name:123"; a bare IPv6 address has
+    // none) replaces the service. A host or service text holding a NUL byte names nothing:
+    // all ones, and port 0. Port 0 (an empty service text, "0", a number past 65535, or a
+    // text that names nothing) is refused with a socket error. An address of the other
+    // family has the socket made again for it.
+    void Connect(const std::string& hostAndPort, const std::string& service);
     // Makes the next address of the name last given to Connect the peer, in the order the
     // system gives, skipping those tried already: for a request that could not leave for
     // the address before. False, with LastError left as it was, when there is none (a host

@@ -1,6 +1,6 @@
 // sntp-query HOST [PORT]: one SNTP exchange, printed as the server's UTC time. HOST is
-// what the window takes: a host name, an IPv4 or IPv6 address. For scripts and
-// benchmarks; the window program takes no arguments.
+// what the window takes: a host name, an IPv4 or IPv6 address, with a port after it where
+// one is given. For scripts and benchmarks; the window program takes no arguments.
 
 #include "SNTPsend.h"
 
@@ -13,9 +13,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: sntp-query HOST [PORT]\n"
                              "Asks HOST once for the time over SNTP (at most 5 seconds) and prints it in UTC.\n"
                              "HOST: a host name, an IPv4 address, or an IPv6 address (\"2001:db8::123\",\n"
-                             "  \"[2001:db8::123]\", \"fe80::1%%eth0\"). A name's first IPv4 address is asked;\n"
-                             "  a name without one, its first IPv6 address; the name's next address only\n"
-                             "  when the request cannot leave for the one before.\n"
+                             "  \"[2001:db8::123]\", \"fe80::1%%eth0\"); an IPv4 address written as IPv6\n"
+                             "  (\"::ffff:192.0.2.1\") is asked over IPv4. A name's first IPv4 address is\n"
+                             "  asked; a name without one, its first IPv6 address; the name's next address\n"
+                             "  only when the request cannot leave for the one before. A port number may\n"
+                             "  follow HOST after a colon (\"192.0.2.1:1123\", \"[2001:db8::123]:1123\",\n"
+                             "  \"name:1123\"; an IPv6 address only in brackets) and replaces PORT.\n"
                              "PORT: a service name or number (default \"ntp\", port 123).\n");
         return 2;
     }

@@ -319,13 +319,14 @@ TEST(Exchange, StaleReplyQueuedBeforeTheNextCallIsNotTaken)
 }
 
 struct AddressCase {
+    // A host ending in ":" has the server's port appended, the service then being "ntp".
     std::string host;
     bool reachesServer;
 };
 
 void PrintTo(const AddressCase& c, std::ostream* out)
 {
-    *out << c.host;
+    *out << c.host << (c.host.back() == ':' ? "PORT" : "");
 }
 
 class AddressTest : public ::testing::TestWithParam<AddressCase> {};
@@ -338,6 +339,10 @@ TEST_P(AddressTest, HostTextIsUsedAsGiven)
     TSNTPSend client;
     client.ServerHost = c.host;
     client.ServerPort = server.Port();
+    if (c.host.back() == ':') {
+        client.ServerHost += server.Port();
+        client.ServerPort = "ntp";
+    }
     client.TimeoutMs = 300;
     EXPECT_EQ(client.RequestTime(), c.reachesServer) << c.host;
     if (c.reachesServer)
@@ -355,7 +360,13 @@ INSTANTIATE_TEST_SUITE_P(Table, AddressTest,
                                            // so nothing leaves.
                                            AddressCase{"255.255.255.255", false},
                                            // Cut at the NUL, the text would name the server.
-                                           AddressCase{std::string("127.0.0.1\0.example", 18), false}),
+                                           AddressCase{std::string("127.0.0.1\0.example", 18), false},
+                                           // The port after the host replaces the service.
+                                           AddressCase{"127.0.0.1:", true}, AddressCase{"localhost:", true},
+                                           AddressCase{"127.0.0.1:0", false}, AddressCase{"127.0.0.1:65536", false},
+                                           // Asked over IPv4, which the server listens on.
+                                           AddressCase{"::ffff:127.0.0.1", true},
+                                           AddressCase{"[::ffff:127.0.0.1]:", true}),
                          CaseName());
 
 // Reusing an object after a success must not reach the earlier server through the

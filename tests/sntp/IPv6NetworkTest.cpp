@@ -34,7 +34,8 @@ enum class TOutcome { OverIPv6, OverIPv4, TimedOut };
 
 struct IPv6Case {
     const char* what;
-    // A host ending in "%" has the link-local zone appended, by number or by name.
+    // A host ending in "%" has the link-local zone appended, by number or by name; one
+    // ending in ":" the servers' port, the service then being "ntp".
     const char* host;
     const char* ipv6Server;
     TServer ipv6;
@@ -80,6 +81,34 @@ const IPv6Case IPv6Cases[] = {
      1500,
      false},
 #endif
+    {"IPv6 address in brackets with the port after it",
+     "[2001:db8::1]:",
+     "2001:db8::1",
+     TServer::Answers,
+     TServer::None,
+     TOutcome::OverIPv6,
+     {TFamily::IPv6}},
+    {"name with the port after it",
+     "only-ipv6.test:",
+     "2001:db8::1",
+     TServer::Answers,
+     TServer::None,
+     TOutcome::OverIPv6,
+     {TFamily::IPv6}},
+    {"IPv4 address written as IPv6: asked over IPv4",
+     "::ffff:127.0.0.1",
+     "2001:db8::1",
+     TServer::Answers,
+     TServer::Answers,
+     TOutcome::OverIPv4,
+     {TFamily::IPv4}},
+    {"IPv4 address written as IPv6, in brackets with the port: asked over IPv4",
+     "[::ffff:127.0.0.1]:",
+     "2001:db8::1",
+     TServer::Answers,
+     TServer::Answers,
+     TOutcome::OverIPv4,
+     {TFamily::IPv4}},
     {"name with only an IPv6 address",
      "only-ipv6.test",
      "2001:db8::1",
@@ -142,6 +171,12 @@ std::string WithZone(const char* address, bool byNumber)
     return text;
 }
 
+bool EndsWithPort(const char* host)
+{
+    const std::string text = host;
+    return !text.empty() && text.back() == ':';
+}
+
 TLoopbackResponder::TScript ScriptOf(TServer server)
 {
     return [server](const TBytes& request, int) {
@@ -167,6 +202,10 @@ TEST_P(IPv6NetworkTest, OneRequestToTheAddressTheRuleNames)
     TSNTPSend client;
     client.ServerHost = WithZone(c.host, c.zoneByNumber);
     client.ServerPort = ipv6.Port();
+    if (EndsWithPort(c.host)) {
+        client.ServerHost += ipv6.Port();
+        client.ServerPort = "ntp";
+    }
     client.TimeoutMs = c.timeoutMs;
     const auto start = std::chrono::steady_clock::now();
     const bool accepted = client.RequestTime();
