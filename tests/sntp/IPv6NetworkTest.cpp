@@ -30,7 +30,9 @@ using namespace std::chrono_literals;
 using TFamily = TSocketAddress::TFamily;
 
 enum class TServer { Answers, Silent, AnswersFromOtherAddress, None };
-enum class TOutcome { OverIPv6, OverIPv4, TimedOut };
+// SentInPart: the recorder has every send hand over only part of the request, which ends
+// the exchange at once.
+enum class TOutcome { OverIPv6, OverIPv4, TimedOut, SentInPart };
 
 struct IPv6Case {
     const char* what;
@@ -130,6 +132,14 @@ const IPv6Case IPv6Cases[] = {
      TServer::None,
      TOutcome::OverIPv6,
      {TFamily::IPv4, TFamily::IPv6}},
+    {"name with both families, the request sent in part over IPv4: no second request over IPv6",
+     "both-families.test",
+     "2001:db8::1",
+     TServer::Answers,
+     TServer::Answers,
+     TOutcome::SentInPart,
+     {TFamily::IPv4},
+     5000},
     {"name with both families, IPv4 silent: the one wait, nothing over IPv6",
      "both-families.test",
      "2001:db8::1",
@@ -199,6 +209,8 @@ TEST_P(IPv6NetworkTest, OneRequestToTheAddressTheRuleNames)
         ipv4 = std::make_unique<TLoopbackResponder>(ScriptOf(c.ipv4), ipv6.PortNumber());
 
     TRecordingSocketLibrary record;
+    if (c.outcome == TOutcome::SentInPart)
+        record.FakeSends(20, 0);
     TSNTPSend client;
     client.ServerHost = WithZone(c.host, c.zoneByNumber);
     client.ServerPort = ipv6.Port();
@@ -211,7 +223,11 @@ TEST_P(IPv6NetworkTest, OneRequestToTheAddressTheRuleNames)
     const bool accepted = client.RequestTime();
     const auto waited = std::chrono::steady_clock::now() - start;
 
-    EXPECT_EQ(accepted, c.outcome != TOutcome::TimedOut) << c.what << ": socket error " << client.Socket->LastError();
+    const bool answered = c.outcome == TOutcome::OverIPv6 || c.outcome == TOutcome::OverIPv4;
+    EXPECT_EQ(accepted, answered) << c.what << ": socket error " << client.Socket->LastError();
+    if (c.outcome == TOutcome::SentInPart) {
+        EXPECT_EQ(client.Socket->LastError(), TBlockSocket::PartialSendError) << c.what;
+    }
     if (accepted) {
         EXPECT_EQ(client.Reply.TransmitSeconds, HostToNet32(NoonAtUtcPlus8)) << c.what;
     }
@@ -229,8 +245,15 @@ TEST_P(IPv6NetworkTest, OneRequestToTheAddressTheRuleNames)
     }
     // The request arrived where the last connect pointed, and nowhere else: a server that
     // was sent nothing has counted nothing by now, as the one request has long been
-    // answered or waited out.
+    // answered or waited out. A request sent in part arrived nowhere.
     const bool overIPv6 = c.connects.back() == TFamily::IPv6;
+    if (c.outcome == TOutcome::SentInPart) {
+        EXPECT_EQ(ipv6.Requests(), 0) << c.what;
+        if (ipv4) {
+            EXPECT_EQ(ipv4->Requests(), 0) << c.what;
+        }
+        return;
+    }
     if (overIPv6) {
         EXPECT_TRUE(ipv6.WaitForAnswered(1)) << c.what;
     } else {
