@@ -107,6 +107,14 @@ HWND ChildOfClass(HWND parent, const wchar_t* className, const wchar_t* text = n
     return nullptr;
 }
 
+// A success where nothing went wrong, otherwise a failure that says the cause.
+::testing::AssertionResult WithoutCause(const std::string& cause)
+{
+    if (cause.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << cause;
+}
+
 // The driver measures the program's windows in the screen's own pixels, as the program
 // places them: Windows, and Wine from 10 on, show a program that has not said it knows the
 // resolution every other window scaled to 96 pixels per inch. (Wine 8 takes every program
@@ -190,12 +198,7 @@ public:
     TProgram& operator=(const TProgram&) = delete;
 
     // Whether the program runs with Form1 and its controls found, and if not, why.
-    ::testing::AssertionResult Started() const
-    {
-        if (FNotStarted.empty())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << FNotStarted;
-    }
+    ::testing::AssertionResult Started() const { return WithoutCause(FNotStarted); }
     DWORD ThreadId() const { return FProcess.dwThreadId; }
     DWORD ProcessId() const { return FProcess.dwProcessId; }
 
@@ -1008,12 +1011,7 @@ public:
     TPlantedFolders(const TPlantedFolders&) = delete;
     TPlantedFolders& operator=(const TPlantedFolders&) = delete;
 
-    ::testing::AssertionResult Ready() const
-    {
-        if (FError.empty())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << FError;
-    }
+    ::testing::AssertionResult Ready() const { return WithoutCause(FError); }
     std::wstring Program() const { return ProgramFolder() + L"\\ntpclock.exe"; }
     std::wstring WorkingFolder() const { return FRoot + L"\\work"; }
     // Whether the planted DLL was loaded: it left its marker.
