@@ -62,8 +62,8 @@ THostAndPort SplitPort(const std::string& text)
     return {host, PortNumber(port)};
 }
 
-// An IPv4 address written as IPv6 ("::ffff:192.0.2.1") is asked over IPv4: a Windows
-// without dual-stack sockets (XP) cannot send to it over IPv6.
+// An IPv4 address written as IPv6 ("::ffff:192.0.2.1") is asked over IPv4: a Windows IPv6
+// socket sends to it only when made dual-stack, which XP's cannot be.
 constexpr std::array<std::uint8_t, 12> MappedPrefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
 
 TSocketAddress UnmappedAddress(const TSocketAddress& address)
