@@ -49,6 +49,9 @@ if [ -n "$tests" ]; then
         netbase iproute2 util-linux procps ca-certificates"
     # chronyd, unpacked by fetch-chrony.sh, needs its libraries installed.
     packages="$packages libcap2 libedit2 libgnutls30 libnettle8 libseccomp2"
+    # The NTS tests: openssl makes their private CA and its server certificates per run
+    # (nts-net.sh).
+    packages="$packages openssl"
     # The Windows program: the MinGW cross compilers of the win32 thread model (the 64-bit
     # one for machines whose kernel runs no 32-bit code), the icon tools and Wine, 32- and
     # 64-bit.

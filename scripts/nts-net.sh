@@ -1,0 +1,80 @@
+#!/bin/sh
+# Runs a command with the NTS test network, inside the private network namespace of
+# in-netns.sh (root only): in a mount namespace of the command's own, a private CA made
+# for this run is the only certificate the system trusts (its bundle mounted over
+# /etc/ssl/certs) and test names come from a hosts file of their own (mounted over
+# /etc/hosts, with a name service that reads only it), so that the client's real trust
+# path and resolver meet the tests' servers and no lookup leaves.
+#   nts-net.sh COMMAND [ARG...]
+# The command sees NTPCLOCK_NTS_NET=1 and, in NTPCLOCK_NTS_CERTS, a folder of certificates
+# and their keys: nts.test.crt (for nts.test, 127.0.0.1 and ::1, from the CA),
+# other.test.crt (for other.test only, from the CA) and self-signed.crt (for the same
+# names as nts.test.crt, signed by itself), each with its .key.
+set -eu
+if [ "${NTPCLOCK_PRIVATE_NET:-}" != 1 ]; then
+    echo "nts-net.sh: not in a private network namespace (in-netns.sh): running without the NTS network" >&2
+    exec "$@"
+fi
+
+# The names the tests ask for: the key exchange's server, a name that the server's
+# certificate does not carry, and the NTP server that its Server record names (the tests'
+# on-path relay listens there).
+hosts='127.0.0.1 localhost
+::1 localhost
+127.0.0.1 nts.test
+127.0.0.1 other.test
+127.0.0.2 ntp.nts.test'
+
+# make_certificates DIR: the CA, then each server certificate with its key, valid from now
+# for a day; EC keys, quick to make.
+make_certificates() {
+    dir=$1
+    key() {
+        openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1" 2>/dev/null
+    }
+    # extensions NAME SAN... : a server's extensions file; "ca" makes the CA's.
+    extensions() {
+        if [ "$1" = ca ]; then
+            printf 'basicConstraints = critical, CA:TRUE\nkeyUsage = critical, keyCertSign\n'
+        else
+            printf 'basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n'
+            printf 'extendedKeyUsage = serverAuth\nsubjectAltName = %s\n' "$2"
+        fi
+    }
+    key "$dir/ca.key"
+    extensions ca >"$dir/ca.ext"
+    openssl req -new -key "$dir/ca.key" -subj "/CN=ntpclock test CA" |
+        openssl x509 -req -signkey "$dir/ca.key" -days 1 -extfile "$dir/ca.ext" -out "$dir/ca.crt" 2>/dev/null
+    for entry in "nts.test DNS:nts.test,IP:127.0.0.1,IP:::1" "other.test DNS:other.test" \
+        "self-signed DNS:nts.test,IP:127.0.0.1,IP:::1"; do
+        name=${entry%% *}
+        key "$dir/$name.key"
+        extensions server "${entry#* }" >"$dir/$name.ext"
+        if [ "$name" = self-signed ]; then
+            signer="-signkey $dir/$name.key"
+        else
+            signer="-CA $dir/ca.crt -CAkey $dir/ca.key -CAcreateserial"
+        fi
+        # shellcheck disable=SC2086 # the signer's options, one word each
+        openssl req -new -key "$dir/$name.key" -subj "/CN=${entry%% *}" |
+            openssl x509 -req $signer -days 1 -extfile "$dir/$name.ext" -out "$dir/$name.crt" 2>/dev/null
+    done
+    mkdir "$dir/trust"
+    cp "$dir/ca.crt" "$dir/trust/ca-certificates.crt"
+}
+
+# The rest runs again in a mount namespace of its own; the files live on a memory file
+# system that only it sees, so that they go with it however the command ends.
+if [ "${NTPCLOCK_NTS_NET:-}" != 1 ]; then
+    export NTPCLOCK_NTS_NET=1 NTPCLOCK_NTS_CERTS=/mnt/certs
+    exec unshare --mount --propagation private "$0" "$@"
+fi
+mount -t tmpfs -o size=1m ntpclock-nts /mnt
+mkdir "$NTPCLOCK_NTS_CERTS"
+make_certificates "$NTPCLOCK_NTS_CERTS"
+printf '%s\n' "$hosts" >/mnt/hosts
+echo "hosts: files" >/mnt/nsswitch.conf
+mount --bind /mnt/hosts /etc/hosts
+mount --bind /mnt/nsswitch.conf /etc/nsswitch.conf
+mount --bind "$NTPCLOCK_NTS_CERTS/trust" /etc/ssl/certs
+exec "$@"
