@@ -18,12 +18,14 @@ fi
 
 # The names the tests ask for: the key exchange's server, a name that the server's
 # certificate does not carry, and the NTP server that its Server record names (the tests'
-# on-path relay listens there).
+# on-path relay listens there). A name from a Server record may be asked for as an absolute
+# name, with a final dot (chronyd as the client does so), which the hosts file matches only
+# as written.
 hosts='127.0.0.1 localhost
 ::1 localhost
 127.0.0.1 nts.test
 127.0.0.1 other.test
-127.0.0.2 ntp.nts.test'
+127.0.0.2 ntp.nts.test ntp.nts.test.'
 
 # make_certificates DIR: the CA, then each server certificate with its key, valid from now
 # for a day; EC keys, quick to make.
