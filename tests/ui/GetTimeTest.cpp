@@ -9,6 +9,7 @@
 #include "MissingSocketLibrary.h"
 #include "PrivateNetwork.h"
 #include "SNTPsend.h"
+#include "WindowTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -60,25 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                        {.ShortDatePattern = "gg e/m/d", .Calendar = TCalendar::JapaneseEra},
                        "令和 1/5/1"}),
     CaseName());
-
-// The command's two ends: what the edit box holds and what the label shows.
-struct TWindowTexts {
-    std::string Edit1;
-    std::string Label2 = "未連接!";
-    int Reads = 0;
-
-    TTextSource Source()
-    {
-        return [this] {
-            ++Reads;
-            return Edit1;
-        };
-    }
-    TTextSink Sink()
-    {
-        return [this](const std::string& text) { Label2 = text; };
-    }
-};
 
 TEST(PrivateNetwork, CommandShowsServerTimeAtUtcPlus8ThenAFailureReplacesIt)
 {
