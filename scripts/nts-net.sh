@@ -5,12 +5,19 @@
 # /etc/ssl/certs) and test names come from a hosts file of their own (mounted over
 # /etc/hosts, with a name service that reads only it), so that the client's real trust
 # path and resolver meet the tests' servers and no lookup leaves.
-#   nts-net.sh COMMAND [ARG...]
+#   nts-net.sh [--with-system-cas] COMMAND [ARG...]
+# --with-system-cas: the machine's own trusted CAs stay trusted beside the private one, for
+# a benchmark to read a trust store as large as a user's.
 # The command sees NTPCLOCK_NTS_NET=1 and, in NTPCLOCK_NTS_CERTS, a folder of certificates
 # and their keys: nts.test.crt (for nts.test, 127.0.0.1 and ::1, from the CA),
 # other.test.crt (for other.test only, from the CA) and self-signed.crt (for the same
 # names as nts.test.crt, signed by itself), each with its .key.
 set -eu
+system_cas=
+if [ "${1:-}" = --with-system-cas ]; then
+    system_cas=/etc/ssl/certs/ca-certificates.crt
+    shift
+fi
 if [ "${NTPCLOCK_PRIVATE_NET:-}" != 1 ]; then
     echo "nts-net.sh: not in a private network namespace (in-netns.sh): running without the NTS network" >&2
     exec "$@"
@@ -62,16 +69,16 @@ make_certificates() {
             openssl x509 -req $signer -days 1 -extfile "$dir/$name.ext" -out "$dir/$name.crt" 2>/dev/null
     done
     mkdir "$dir/trust"
-    cp "$dir/ca.crt" "$dir/trust/ca-certificates.crt"
+    cat "$dir/ca.crt" ${system_cas:+"$system_cas"} >"$dir/trust/ca-certificates.crt"
 }
 
 # The rest runs again in a mount namespace of its own; the files live on a memory file
 # system that only it sees, so that they go with it however the command ends.
 if [ "${NTPCLOCK_NTS_NET:-}" != 1 ]; then
     export NTPCLOCK_NTS_NET=1 NTPCLOCK_NTS_CERTS=/mnt/certs
-    exec unshare --mount --propagation private "$0" "$@"
+    exec unshare --mount --propagation private "$0" ${system_cas:+--with-system-cas} "$@"
 fi
-mount -t tmpfs -o size=1m ntpclock-nts /mnt
+mount -t tmpfs -o size=4m ntpclock-nts /mnt
 mkdir "$NTPCLOCK_NTS_CERTS"
 make_certificates "$NTPCLOCK_NTS_CERTS"
 printf '%s\n' "$hosts" >/mnt/hosts
