@@ -17,6 +17,8 @@ TTCPConnection::~TTCPConnection()
 
 void TTCPConnection::Close()
 {
+    // A failed close loses nothing here: whatever was written has been answered or is no
+    // longer wanted, and the descriptor is released either way.
     if (FSocket >= 0)
         ::close(FSocket);
     FSocket = -1;

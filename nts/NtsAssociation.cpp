@@ -80,6 +80,9 @@ TNtsReplyVerdict TNtsAssociation::OpenReply(std::span<const std::uint8_t> datagr
     });
     if (!echoed)
         return TNtsReplyVerdict::Unauthentic;
+    // What a reply that does not verify may still be: the server's NAK, which it cannot seal
+    // with keys it no longer has.
+    const TNtsReplyVerdict unproven = IsNtsNak(datagram) ? TNtsReplyVerdict::Nak : TNtsReplyVerdict::Unauthentic;
 
     // The authenticator comes last and only once: a field after it would be covered by
     // nothing, and the identifier must come before it, inside what it covers.
@@ -88,24 +91,21 @@ TNtsReplyVerdict TNtsAssociation::OpenReply(std::span<const std::uint8_t> datagr
                                    std::none_of(fields->begin(), fields->end() - 1, [](const TExtensionField& field) {
                                        return field.Type == AuthenticatorField;
                                    });
-    if (!authenticatorLast)
-        return IsNtsNak(datagram) ? TNtsReplyVerdict::Nak : TNtsReplyVerdict::Unauthentic;
-    const auto fieldBody = last.Body;
-    if (fieldBody.size() < 4)
-        return TNtsReplyVerdict::Unauthentic;
-    const std::size_t nonceSize = Read16(fieldBody);
-    const std::size_t sealedSize = Read16(fieldBody.subspan(2));
+    if (!authenticatorLast || last.Body.size() < 4)
+        return unproven;
+    const std::size_t nonceSize = Read16(last.Body);
+    const std::size_t sealedSize = Read16(last.Body.subspan(2));
     // An empty nonce never reaches the cipher (see SealSiv); a ciphertext shorter than its
     // synthetic IV is none.
     if (nonceSize == 0 || sealedSize < SivTagSize ||
-        4 + PaddedSize(nonceSize) + PaddedSize(sealedSize) > fieldBody.size())
-        return TNtsReplyVerdict::Unauthentic;
-    const auto nonce = fieldBody.subspan(4, nonceSize);
-    const auto sealed = fieldBody.subspan(4 + PaddedSize(nonceSize), sealedSize);
+        4 + PaddedSize(nonceSize) + PaddedSize(sealedSize) > last.Body.size())
+        return unproven;
+    const auto nonce = last.Body.subspan(4, nonceSize);
+    const auto sealed = last.Body.subspan(4 + PaddedSize(nonceSize), sealedSize);
     // The encrypted fields (new cookies) are of no use to a single request; only that they
     // verify counts.
     std::vector<std::uint8_t> plaintext;
     if (!OpenSiv(FKeys.ServerToClient, nonce, datagram.first(last.Offset), sealed, plaintext))
-        return IsNtsNak(datagram) ? TNtsReplyVerdict::Nak : TNtsReplyVerdict::Unauthentic;
+        return unproven;
     return TNtsReplyVerdict::Authentic;
 }

@@ -39,6 +39,9 @@ export DEBIAN_FRONTEND=noninteractive
 packages="build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev librsvg2-bin
     fonts-dejavu-core fonts-noto-cjk"
+# NTS (nts:// servers): GnuTLS for TLS 1.3, the key exporter and AES-SIV, and the trusted
+# certificates that the key exchange's server is checked against.
+packages="$packages libgnutls28-dev ca-certificates"
 
 if [ -n "$tests" ]; then
     # The tests: GoogleTest; a virtual display and window tools; the network namespaces;
