@@ -35,39 +35,37 @@ hosts='127.0.0.1 localhost
 127.0.0.2 ntp.nts.test ntp.nts.test.'
 
 # make_certificates DIR: the CA, then each server certificate with its key, valid from now
-# for a day; EC keys, quick to make.
+# for a day; EC keys, quick to make. openssl's chatter goes to DIR/openssl.log, which is
+# shown when a step fails.
 make_certificates() {
     dir=$1
-    key() {
-        openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1" 2>/dev/null
+    quietly() {
+        "$@" 2>>"$dir/openssl.log" || {
+            cat "$dir/openssl.log" >&2
+            echo "nts-net.sh: cannot make the test certificates: $*" >&2
+            exit 1
+        }
     }
-    # extensions NAME SAN... : a server's extensions file; "ca" makes the CA's.
-    extensions() {
-        if [ "$1" = ca ]; then
-            printf 'basicConstraints = critical, CA:TRUE\nkeyUsage = critical, keyCertSign\n'
+    # certificate NAME SUBJECT_ALT_NAMES SIGNER...: NAME.key and NAME.crt, signed as the
+    # signer's openssl options say; "ca" as the alternative names makes the CA.
+    certificate() {
+        name=$1
+        if [ "$2" = ca ]; then
+            printf 'basicConstraints = critical, CA:TRUE\nkeyUsage = critical, keyCertSign\n' >"$dir/$name.ext"
         else
-            printf 'basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n'
-            printf 'extendedKeyUsage = serverAuth\nsubjectAltName = %s\n' "$2"
+            printf 'basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n' >"$dir/$name.ext"
+            printf 'extendedKeyUsage = serverAuth\nsubjectAltName = %s\n' "$2" >>"$dir/$name.ext"
         fi
+        shift 2
+        quietly openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$dir/$name.key"
+        quietly openssl req -new -key "$dir/$name.key" -subj "/CN=$name" -out "$dir/$name.csr"
+        quietly openssl x509 -req -in "$dir/$name.csr" "$@" -days 1 -extfile "$dir/$name.ext" -out "$dir/$name.crt"
     }
-    key "$dir/ca.key"
-    extensions ca >"$dir/ca.ext"
-    openssl req -new -key "$dir/ca.key" -subj "/CN=ntpclock test CA" |
-        openssl x509 -req -signkey "$dir/ca.key" -days 1 -extfile "$dir/ca.ext" -out "$dir/ca.crt" 2>/dev/null
-    for entry in "nts.test DNS:nts.test,IP:127.0.0.1,IP:::1" "other.test DNS:other.test" \
-        "self-signed DNS:nts.test,IP:127.0.0.1,IP:::1"; do
-        name=${entry%% *}
-        key "$dir/$name.key"
-        extensions server "${entry#* }" >"$dir/$name.ext"
-        if [ "$name" = self-signed ]; then
-            signer="-signkey $dir/$name.key"
-        else
-            signer="-CA $dir/ca.crt -CAkey $dir/ca.key -CAcreateserial"
-        fi
-        # shellcheck disable=SC2086 # the signer's options, one word each
-        openssl req -new -key "$dir/$name.key" -subj "/CN=${entry%% *}" |
-            openssl x509 -req $signer -days 1 -extfile "$dir/$name.ext" -out "$dir/$name.crt" 2>/dev/null
+    certificate ca ca -signkey "$dir/ca.key"
+    for entry in "nts.test DNS:nts.test,IP:127.0.0.1,IP:::1" "other.test DNS:other.test"; do
+        certificate "${entry%% *}" "${entry#* }" -CA "$dir/ca.crt" -CAkey "$dir/ca.key" -CAcreateserial
     done
+    certificate self-signed DNS:nts.test,IP:127.0.0.1,IP:::1 -signkey "$dir/self-signed.key"
     mkdir "$dir/trust"
     cat "$dir/ca.crt" ${system_cas:+"$system_cas"} >"$dir/trust/ca-certificates.crt"
 }

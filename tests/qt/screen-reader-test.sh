@@ -16,6 +16,14 @@ if [ -z "${NTPCLOCK_PRIVATE_NET:-}" ]; then
     echo "screen-reader-test.sh: skipped: the loopback server needs port 123 in a private network (root)"
     exit 77
 fi
+case $host in
+nts://*)
+    if [ -z "${NTPCLOCK_CHRONYD:-}" ]; then
+        echo "screen-reader-test.sh: skipped: NTPCLOCK_CHRONYD names no chronyd to serve NTS (test.sh sets it)"
+        exit 77
+    fi
+    ;;
+esac
 log=$XDG_RUNTIME_DIR
 /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$log/accessibility.log" 2>&1 &
 launcher=$!

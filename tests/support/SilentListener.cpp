@@ -45,10 +45,13 @@ void TSilentListener::Serve()
 {
     while (!FStop) {
         pollfd listening{FSocket, POLLIN, 0};
-        if (poll(&listening, 1, 50) <= 0)
-            continue;
-        const int connection = accept(FSocket, nullptr, nullptr);
-        if (connection < 0)
+        const int ready = poll(&listening, 1, 50);
+        const int connection = ready > 0 ? accept(FSocket, nullptr, nullptr) : 0;
+        if (ready < 0 || connection < 0) {
+            int none = 0;
+            FError.compare_exchange_strong(none, errno);
+        }
+        if (ready <= 0 || connection < 0)
             continue;
         FAccepted.push_back(connection);
         ++FConnections;

@@ -16,6 +16,9 @@ public:
     TSilentListener& operator=(const TSilentListener&) = delete;
 
     int Connections() const { return FConnections; }
+    // The error of the first wait or accept that failed, 0 when none did: a connection it
+    // failed to take would not be counted.
+    int Error() const { return FError; }
 
 private:
     void Serve();
@@ -23,6 +26,7 @@ private:
     int FSocket = -1;
     std::vector<int> FAccepted;
     std::atomic<int> FConnections{0};
+    std::atomic<int> FError{0};
     std::atomic<bool> FStop{false};
     std::thread FThread;
 };

@@ -151,6 +151,7 @@ TEST(KeyExchangeNtsNetwork, SilentKeyExchangeEndsAfterFiveSeconds)
     EXPECT_TRUE(FailsWith(run, NoNts));
     EXPECT_TRUE(EndedAtTheDeadline(run.Took, 5000ms));
     EXPECT_EQ(silent.Connections(), 1);
+    EXPECT_EQ(silent.Error(), 0) << std::strerror(silent.Error());
     EXPECT_EQ(plain.Requests(), 0);
 }
 
@@ -170,6 +171,7 @@ TEST(KeyExchangeNtsNetwork, MalformedTextsEndAtOnceAndSendNothing)
     }
     EXPECT_EQ(Query({"nts://nts.test", "4460"}).Status, 2) << "a port after an nts:// address is misuse";
     EXPECT_EQ(keyExchange.Connections(), 0);
+    EXPECT_EQ(keyExchange.Error(), 0) << std::strerror(keyExchange.Error());
     EXPECT_EQ(plain.Requests(), 0);
 }
 
