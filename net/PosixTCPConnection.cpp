@@ -3,6 +3,8 @@
 #include "TCPConnection.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,6 +52,15 @@ bool TTCPConnection::ConnectOne(const void* address, unsigned addressSize, int f
     FSocket = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (FSocket < 0) {
         FError = errno;
+        return false;
+    }
+    // Each write is a whole message the peer waits for (the handshake's last one, then the
+    // request right after it): held back until the one before is acknowledged, it would
+    // wait out the peer's delayed acknowledgement, 40 ms on Linux.
+    const int noDelay = 1;
+    if (::setsockopt(FSocket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0) {
+        FError = errno;
+        Close();
         return false;
     }
     if (::connect(FSocket, static_cast<const sockaddr*>(address), addressSize) == 0) {

@@ -7,14 +7,16 @@ namespace {
 constexpr std::uint16_t CriticalBit = 0x8000;
 
 // Record types (RFC 8915 section 7.6).
-constexpr std::uint16_t EndOfMessage = 0;
-constexpr std::uint16_t NextProtocol = 1;
-constexpr std::uint16_t Error = 2;
-constexpr std::uint16_t Warning = 3;
-constexpr std::uint16_t AeadAlgorithm = 4;
-constexpr std::uint16_t NewCookie = 5;
-constexpr std::uint16_t Server = 6;
-constexpr std::uint16_t Port = 7;
+enum TRecordType : std::uint16_t {
+    EndOfMessage,
+    NextProtocol,
+    Error,
+    Warning,
+    AeadAlgorithm,
+    NewCookie,
+    Server,
+    Port,
+};
 
 constexpr std::uint16_t ProtocolNtpV4 = 0;
 constexpr std::uint16_t AeadAesSivCmac256 = 15;

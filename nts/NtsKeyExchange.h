@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// The most that connecting, the TLS handshake and the key exchange take together.
+// The most that connecting, the TLS handshake and the key exchange take together. A name's
+// lookup counts against it, but the system's resolver cannot be cut short.
 inline constexpr int KeTimeoutMs = 5000;
 
 // The NTP port when the server names none.

@@ -194,14 +194,14 @@ bool TSNTPSend::RequestTime()
     if (!SendRequest(datagram))
         return false;
 
+    // One datagram per receive, into room for one message: a longer datagram arrives cut
+    // to its first 48 bytes, all of it that counts; an NTS reply, whole.
+    std::vector<std::uint8_t> received(association ? MaxAuthenticatedReplySize : sizeof(TNtpPacket));
     // One deadline for the answer, however many strays come before it.
     const TDeadline deadline(TimeoutMs);
     for (int left = deadline.MillisecondsLeft(); left > 0; left = deadline.MillisecondsLeft()) {
         if (!Socket->CanRead(left))
             return false;
-        // One datagram per receive, into room for one message: a longer datagram arrives cut
-        // to its first 48 bytes, all of it that counts; an NTS reply, whole.
-        std::vector<std::uint8_t> received(association ? MaxAuthenticatedReplySize : sizeof(TNtpPacket));
         const int delivered = Socket->RecvBuffer(received.data(), static_cast<int>(received.size()));
         // An error that the system reports on the socket, such as a port that refused the
         // request, is this exchange's end.

@@ -3,27 +3,31 @@
 #include "DateTimeToText.h"
 #include "SNTPsend.h"
 
-std::string NtsFailureText(TNtsOutcome outcome)
+namespace {
+
+const char* NtsReason(TNtsOutcome outcome)
 {
-    const char* reason = NtsNoAnswerReason;
     switch (outcome) {
     case TNtsOutcome::MalformedAddress:
-        reason = NtsMalformedReason;
-        break;
+        return NtsMalformedReason;
     case TNtsOutcome::NotAvailable:
-        reason = NtsNotAvailableReason;
-        break;
+        return NtsNotAvailableReason;
     case TNtsOutcome::Untrusted:
-        reason = NtsUntrustedReason;
-        break;
+        return NtsUntrustedReason;
     case TNtsOutcome::NoNts:
-        reason = NtsNoNtsReason;
-        break;
+        return NtsNoNtsReason;
     case TNtsOutcome::Authenticated:
     case TNtsOutcome::NoAuthenticatedAnswer:
         break;
     }
-    return std::string(FailureText) + "（" + reason + "）";
+    return NtsNoAnswerReason;
+}
+
+} // namespace
+
+std::string NtsFailureText(TNtsOutcome outcome)
+{
+    return std::string(FailureText) + "（" + NtsReason(outcome) + "）";
 }
 
 void Button1Click(const TTextSource& edit1, const TTextSink& label2, const TRegionalSettings& settings)
