@@ -8,8 +8,8 @@
 #include "ChronyServer.h"
 #include "DeadlineBounds.h"
 #include "LoopbackResponder.h"
-#include "NtpRelay.h"
 #include "NtsNetwork.h"
+#include "OnPathNtsServer.h"
 #include "ProgramRun.h"
 #include "SilentListener.h"
 
@@ -175,9 +175,7 @@ TEST(KeyExchangeNtsNetwork, MalformedTextsEndAtOnceAndSendNothing)
     EXPECT_EQ(plain.Requests(), 0);
 }
 
-// An attacker on the path between the tool and chronyd's NTP port. chronyd's Server record
-// sends the tool to the relay's address (ntp.nts.test, 127.0.0.2) and its Port record to
-// its own port, 11123, where the relay listens too.
+// An attacker on the path between the tool and chronyd's NTP port (TOnPathNtsServer).
 struct OnPathCase {
     const char* what;
     TTamper tamper;
@@ -202,11 +200,8 @@ TEST_P(OnPathNtsNetworkTest, OnlyAnUntouchedExchangeGivesTheTime)
     SKIP_OUTSIDE_NTS_NETWORK();
     SKIP_WITHOUT_CHRONYD();
     const auto& c = GetParam();
-    constexpr std::uint16_t NtpPort = 11123;
-    TNtsService nts = NtsServiceWith("nts.test");
-    nts.NtpServer = c.ntpServer;
-    TChronyServer chronyd(NtpPort, true, "127.0.0.1", nts);
-    TNtpRelay relay(c.tamper, "127.0.0.2", NtpPort, NtpPort);
+    TOnPathNtsServer server(c.tamper, c.ntpServer);
+    const TNtpRelay& relay = server.Relay();
 
     const std::time_t before = std::time(nullptr);
     TProgramRun run = Query({"nts://nts.test"});

@@ -7,8 +7,8 @@
 #include "ChronyServer.h"
 #include "GetTime.h"
 #include "LoopbackResponder.h"
-#include "NtpRelay.h"
 #include "NtsNetwork.h"
+#include "OnPathNtsServer.h"
 #include "WindowTexts.h"
 
 #include <gtest/gtest.h>
@@ -78,17 +78,12 @@ TEST_P(GetTimeNtsNetworkTest, FailureTextWithTheReason)
     SKIP_OUTSIDE_NTS_NETWORK();
     SKIP_WITHOUT_CHRONYD();
     const auto& c = GetParam();
-    constexpr std::uint16_t NtpPort = 11123;
     std::unique_ptr<TChronyServer> chronyd;
-    std::unique_ptr<TNtpRelay> relay;
-    if (c.server == TNtsServer::SelfSigned) {
-        chronyd = std::make_unique<TChronyServer>(NtpPort, true, "127.0.0.1", NtsServiceWith("self-signed"));
-    } else if (c.server == TNtsServer::DroppingRelay) {
-        TNtsService nts = NtsServiceWith("nts.test");
-        nts.NtpServer = "ntp.nts.test";
-        chronyd = std::make_unique<TChronyServer>(NtpPort, true, "127.0.0.1", nts);
-        relay = std::make_unique<TNtpRelay>(TTamper::DropReply, "127.0.0.2", NtpPort, NtpPort);
-    }
+    std::unique_ptr<TOnPathNtsServer> relayed;
+    if (c.server == TNtsServer::SelfSigned)
+        chronyd = std::make_unique<TChronyServer>(11123, true, "127.0.0.1", NtsServiceWith("self-signed"));
+    else if (c.server == TNtsServer::DroppingRelay)
+        relayed = std::make_unique<TOnPathNtsServer>(TTamper::DropReply);
     // Where a press that fell back to plain NTP would ask.
     TLoopbackResponder plain([](const TBytes& request,
                                 int) { return std::vector<TScriptedDatagram>{{ServerReply(request, NoonAtUtcPlus8)}}; },
