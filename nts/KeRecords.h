@@ -7,8 +7,8 @@
 #include <vector>
 
 // The records of an NTS key exchange (RFC 8915 section 4): the client's one request and
-// the check of the server's reply. No record ever decides anything alone; the reply is
-// taken whole or not at all.
+// the check of the server's reply, which is taken whole or not at all: nothing of it is
+// used unless every record passes.
 
 // The largest reply read; a server that sends more is not answering this request.
 inline constexpr std::size_t MaxKeReplySize = 65536;
