@@ -54,7 +54,7 @@ struct TExchange {
 };
 
 // How the server's reply is made before anyone on the path changes it.
-struct TReplySpec {
+struct TReplyShape {
     std::uint8_t LiVnMode = 0x24; // leap 0, version 4, server
     std::uint8_t Stratum = 2;
     const char* ReferenceId = "GPS\0";
@@ -65,24 +65,24 @@ struct TReplySpec {
     bool Authenticated = true;
 };
 
-TBytes BuildReply(const TNtpPacket& request, const TReplySpec& spec)
+TBytes BuildReply(const TNtpPacket& request, const TReplyShape& shape)
 {
     TNtpPacket header;
-    header.LiVnMode = spec.LiVnMode;
-    header.Stratum = spec.Stratum;
-    std::memcpy(&header.ReferenceId, spec.ReferenceId, 4);
-    header.OriginateSeconds = spec.EchoesOriginate ? request.TransmitSeconds : request.TransmitSeconds ^ 1;
+    header.LiVnMode = shape.LiVnMode;
+    header.Stratum = shape.Stratum;
+    std::memcpy(&header.ReferenceId, shape.ReferenceId, 4);
+    header.OriginateSeconds = shape.EchoesOriginate ? request.TransmitSeconds : request.TransmitSeconds ^ 1;
     header.OriginateFraction = request.TransmitFraction;
     header.TransmitSeconds = 0x01020304u;
     TBytes reply(HeaderSize);
     std::memcpy(reply.data(), &header, HeaderSize);
-    if (spec.EchoesUniqueId) {
+    if (shape.EchoesUniqueId) {
         std::array<std::uint8_t, 32> id = KnownRandom().UniqueId;
-        if (spec.OtherUniqueId)
+        if (shape.OtherUniqueId)
             id[0] ^= 1;
         AppendExtensionField(reply, UniqueIdentifierField, id);
     }
-    if (!spec.Authenticated)
+    if (!shape.Authenticated)
         return reply;
     // New cookies go encrypted, as servers send them.
     TBytes plaintext;
@@ -90,8 +90,8 @@ TBytes BuildReply(const TNtpPacket& request, const TReplySpec& spec)
     const TBytes nonce(16, 0x33);
     const TNtsKeys keys = KnownKeys();
     TBytes sealed;
-    EXPECT_TRUE(
-        SealSiv(spec.SealedWithClientKey ? keys.ClientToServer : keys.ServerToClient, nonce, reply, plaintext, sealed));
+    EXPECT_TRUE(SealSiv(shape.SealedWithClientKey ? keys.ClientToServer : keys.ServerToClient, nonce, reply, plaintext,
+                        sealed));
     TBytes body{0, 16, static_cast<std::uint8_t>(sealed.size() >> 8), static_cast<std::uint8_t>(sealed.size())};
     body.insert(body.end(), nonce.begin(), nonce.end());
     body.insert(body.end(), sealed.begin(), sealed.end());
@@ -104,7 +104,7 @@ constexpr std::size_t AuthenticatorOffset = HeaderSize + 36;
 
 struct ReplyCase {
     const char* what;
-    TReplySpec spec;
+    TReplyShape shape;
     void (*edit)(TBytes& reply);
     TReplyVerdict expected;
 };
@@ -155,7 +155,7 @@ TEST_P(AuthenticatedReplyTest, IsJudged)
 {
     const auto& c = GetParam();
     const TExchange exchange;
-    TBytes reply = BuildReply(exchange.Request, c.spec);
+    TBytes reply = BuildReply(exchange.Request, c.shape);
     c.edit(reply);
     TNtpPacket accepted;
     EXPECT_EQ(JudgeAuthenticatedReply(exchange.Request, reply, exchange.Association, accepted), c.expected);
