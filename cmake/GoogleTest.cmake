@@ -29,8 +29,11 @@ set(NTPCLOCK_CHRONYD "" CACHE FILEPATH "chronyd binary for the tests against a r
 # IPV6_NETWORK: the program's *IPv6Network* tests run once more in the IPv6 test network
 # (scripts/ipv6-net.sh): on POSIX systems in a private network namespace of their own; a
 # Windows program's under Wine, in the one that the Windows suite runs in.
+# NTS_NETWORK SUITE...: on POSIX systems, the tests of each named suite (and of its tables)
+# run once more in the NTS test network (scripts/nts-net.sh), each suite in a private
+# network namespace of its own, so that ctest runs them side by side.
 function(ntpclock_add_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "PRIVATE_NETWORK;IPV6_NETWORK" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "PRIVATE_NETWORK;IPV6_NETWORK" "" "NTS_NETWORK")
   string(REGEX REPLACE "_tests$" "" suite ${target})
   string(REPLACE "_" "." suite ${suite})
   set(environment "NTPCLOCK_CHRONYD=${NTPCLOCK_CHRONYD}")
@@ -53,5 +56,13 @@ function(ntpclock_add_tests target)
                                                  ${PROJECT_SOURCE_DIR}/scripts/ipv6-net.sh $<TARGET_FILE:${target}> ${filter})
     endif()
     set_tests_properties(${suite}.IPv6Network PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+  if(NOT WIN32)
+    foreach(nts_suite IN LISTS arg_NTS_NETWORK)
+      add_test(NAME ${suite}.${nts_suite}
+               COMMAND ${PROJECT_SOURCE_DIR}/scripts/in-netns.sh ${PROJECT_SOURCE_DIR}/scripts/nts-net.sh
+                       $<TARGET_FILE:${target}> --gtest_filter=*${nts_suite}*)
+      set_tests_properties(${suite}.${nts_suite} PROPERTIES ENVIRONMENT "${environment}")
+    endforeach()
   endif()
 endfunction()

@@ -62,16 +62,20 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "A one-window network clock: type the host name, IPv4 or IPv6 address of a"
        "time server and press 'Get time', and the program asks that server once over"
        "SNTP and shows its time at UTC+8 in your regional date and time format."
+       "Typed as nts://HOST, the server is asked over Network Time Security"
+       "(RFC 8915), and only a time it has authenticated is shown."
        "It only displays the time and never sets the computer's clock.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_STRIP_FILES ON)
-# dpkg-shlibdeps finds the Qt 6 libraries; the X11 platform plugin and the fonts are loaded
-# at run time, so they are named here. Minimal systems and containers lack all three, and
-# the "ntp" service's port, which comes from /etc/services. Without a Chinese font the
+# dpkg-shlibdeps finds the Qt 6 libraries and GnuTLS; the X11 platform plugin and the fonts
+# are loaded at run time, so they are named here. Minimal systems and containers lack all
+# three, and the "ntp" service's port, which comes from /etc/services. An nts:// server's
+# certificate is checked against the trusted certificates of ca-certificates, which
+# GnuTLS reads at run time. Without a Chinese font the
 # window's texts are boxes; Noto keeps the layout as designed, WenQuanYi is small. Qt's
 # Wayland plugin gives a Wayland desktop the native, sharp window instead of XWayland's.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "netbase, qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "netbase, ca-certificates, qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-wayland")
 include(CPack)

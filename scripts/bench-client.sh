@@ -8,7 +8,13 @@
 #      private network namespace with chronyd on port 123, asked for by the service name
 #      "ntp" as the window does, which makes the service lookup much cheaper;
 #   2. hyperfine: whole one-shot query processes (sntp-query, the plain C query and
-#      python3-ntplib) against the same chronyd.
+#      python3-ntplib) against the same chronyd;
+#   3. as root, in the NTS test network (nts-net.sh, whose private CA is then trusted beside
+#      the machine's own, so that the client reads a trust store as large as a user's):
+#      one NTS query as a process (sntp-query nts://) next to chronyd -Q doing one NTS
+#      exchange with the same chronyd and next to a plain sntp-query of it, with the
+#      ratios (goals: at least 10 times faster than chronyd -Q, within 3 times the plain
+#      query).
 # Builds what it runs (Release) in BUILD_DIR, default build-bench; needs what setup.sh
 # installs. No traffic leaves 127.0.0.1; chronyd never touches the clock (-x) and is
 # stopped by its PID at the end.
@@ -77,6 +83,37 @@ use_build() {
     chronyd=$(./scripts/fetch-chrony.sh "$PWD/build-cache/chrony")
 }
 
+# Run by in-netns.sh and nts-net.sh below: chronyd with NTS on 127.0.0.1 (NTP on 123, the
+# key exchange on 4460) for nts.test, and the three one-shot queries of it.
+if [ "${1:-}" = --nts ]; then
+    use_build "$2"
+    ./scripts/chrony-config.sh 123 "$work" >"$work/chrony.conf"
+    printf 'ntsservercert %s\nntsserverkey %s\nntsdumpdir %s\nntsprocesses 0\n' \
+        "$NTPCLOCK_NTS_CERTS/nts.test.crt" "$NTPCLOCK_NTS_CERTS/nts.test.key" "$work" >>"$work/chrony.conf"
+    taskset -c 0 "$chronyd" -x -d -u root -f "$work/chrony.conf" 2>"$work/chronyd.log" &
+    pid=$!
+    # The key exchange listens before NTP is answered; a bounded wait for the latter.
+    tries=0
+    until "$minimal" 127.0.0.1 123 >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ $tries -ge 50 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "bench-client.sh: chronyd with NTS did not start:" >&2
+            cat "$work/chronyd.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    # chronyd as the client, at its quickest for one exchange: polls of 1/64 s from the
+    # start and done after one sample (with plain iburst it waits 2 s between its first
+    # requests). Its files stay in the bench's folder, its command socket closed.
+    client="server nts.test nts iburst minpoll -6 maxpoll -6 maxsamples 1"
+    hyperfine -N --style none --warmup 3 --export-json "$3" \
+        -n "sntp-query nts://" "$query nts://nts.test" \
+        -n "chronyd -Q NTS" "$chronyd -Q -u root -t 10 'pidfile $work/client.pid' 'bindcmdaddress /' 'cmdport 0' '$client'" \
+        -n "sntp-query plain" "$query nts.test 123"
+    exit 0
+fi
+
 # Run by in-netns.sh below, inside a private network namespace where port 123 is ours.
 if [ "${1:-}" = --ntp-service ]; then
     use_build "$2"
@@ -123,6 +160,15 @@ hyperfine -N --style none --warmup 10 --export-json "$work/processes.json" \
     -n minimal-query "$minimal 127.0.0.1 $port" \
     -n python3-ntplib "$python -c 'import ntplib; ntplib.NTPClient().request(\"127.0.0.1\", port=$port)'"
 
+if [ "$(id -u)" -eq 0 ]; then
+    echo
+    echo "== NTS: whole processes (hyperfine, in the NTS test network) =="
+    ./scripts/in-netns.sh ./scripts/nts-net.sh --with-system-cas sh "$PWD/scripts/bench-client.sh" --nts "$build" \
+        "$work/nts.json"
+else
+    echo "(not root: no NTS test network, so no NTS run)"
+fi
+
 echo
 echo "== Summary =="
 echo "RequestTime (new TSNTPSend) / C exchange doing the same calls, medians, goal at most 1.10:"
@@ -149,3 +195,17 @@ for r in results:
     print(f"{r['command']:<16} {r['mean'] * 1e3:9.2f} {r['stddev'] * 1e3:7.2f} "
           f"{r['median'] * 1e3:10.2f} {r['min'] * 1e3:8.2f} {len(r['times']):6d}")
 EOF
+if [ -f "$work/nts.json" ]; then
+    "$python" - "$work/nts.json" <<'EOF'
+import json, sys
+
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+nts, chronyd, plain = (results[name]["median"] for name in ("sntp-query nts://", "chronyd -Q NTS", "sntp-query plain"))
+print(f"NTS, medians: sntp-query nts:// {nts * 1e3:.2f} ms, chronyd -Q {chronyd * 1e3:.2f} ms, "
+      f"plain sntp-query {plain * 1e3:.2f} ms")
+print(f"  chronyd -Q / sntp-query nts://: {chronyd / nts:6.1f}   "
+      f"{'meets' if chronyd / nts >= 10 else 'misses'} the goal (at least 10)")
+print(f"  sntp-query nts:// / plain:      {nts / plain:6.2f}   "
+      f"{'meets' if nts / plain <= 3 else 'misses'} the goal (at most 3)")
+EOF
+fi

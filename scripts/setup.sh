@@ -39,6 +39,9 @@ export DEBIAN_FRONTEND=noninteractive
 packages="build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev librsvg2-bin
     fonts-dejavu-core fonts-noto-cjk"
+# NTS (nts:// servers): GnuTLS for TLS 1.3, the key exporter and AES-SIV, and the trusted
+# certificates that the key exchange's server is checked against.
+packages="$packages libgnutls28-dev ca-certificates"
 
 if [ -n "$tests" ]; then
     # The tests: GoogleTest; a virtual display and window tools; the network namespaces;
@@ -49,6 +52,9 @@ if [ -n "$tests" ]; then
         netbase iproute2 util-linux procps ca-certificates"
     # chronyd, unpacked by fetch-chrony.sh, needs its libraries installed.
     packages="$packages libcap2 libedit2 libgnutls30 libnettle8 libseccomp2"
+    # The NTS tests: openssl makes their private CA and its server certificates per run
+    # (nts-net.sh).
+    packages="$packages openssl"
     # The Windows program: the MinGW cross compilers of the win32 thread model (the 64-bit
     # one for machines whose kernel runs no 32-bit code), the icon tools and Wine, 32- and
     # 64-bit.

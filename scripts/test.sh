@@ -24,7 +24,7 @@ suite() {
 
 suite build
 suite build-asan -DNTPCLOCK_SANITIZE=ON
-for target in FuzzReply FuzzDateTimeToText; do
+for target in FuzzReply FuzzDateTimeToText FuzzKeReply FuzzNtsReply; do
     ./scripts/fuzz.sh "$target" 20
 done
 ./scripts/test-windows.sh

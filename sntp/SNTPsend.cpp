@@ -2,9 +2,12 @@
 
 #include "ByteOrder.h"
 #include "Deadline.h"
+#include "NtsKeyExchange.h"
 #include "RandomSource.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +18,21 @@ constexpr std::uint8_t MaxStratum = 15;
 // Long enough to empty a receive buffer of any size; the bound is time, not a count of
 // datagrams, so that neither a large buffer nor a flood still arriving holds the caller.
 constexpr int DrainTimeMs = 5;
+
+// The datagram's first 48 bytes when they answer the request: the server copies our
+// transmit timestamp into its originate timestamp. Anything else is a reply to some other
+// request (a stale one, or a forgery from off the path).
+std::optional<TNtpPacket> AnswerTo(const TNtpPacket& request, std::span<const std::uint8_t> datagram)
+{
+    TNtpPacket candidate;
+    if (datagram.size() < sizeof candidate)
+        return std::nullopt;
+    std::memcpy(&candidate, datagram.data(), sizeof candidate);
+    if (candidate.OriginateSeconds != request.TransmitSeconds ||
+        candidate.OriginateFraction != request.TransmitFraction)
+        return std::nullopt;
+    return candidate;
+}
 
 } // namespace
 
@@ -32,16 +50,10 @@ TNtpPacket BuildRequest(std::uint64_t nonce)
 TReplyVerdict JudgeReply(const TNtpPacket& request, std::span<const std::uint8_t> datagram, TNtpPacket& reply)
 {
     // Only the first 48 bytes count; an authenticator after them is ignored.
-    TNtpPacket candidate;
-    if (datagram.size() < sizeof candidate)
+    const auto answer = AnswerTo(request, datagram);
+    if (!answer)
         return TReplyVerdict::Stray;
-    std::memcpy(&candidate, datagram.data(), sizeof candidate);
-
-    // The server copies our transmit timestamp into its originate timestamp. Anything else
-    // is a reply to some other request (a stale one, or a forgery from off the path).
-    if (candidate.OriginateSeconds != request.TransmitSeconds ||
-        candidate.OriginateFraction != request.TransmitFraction)
-        return TReplyVerdict::Stray;
+    const TNtpPacket& candidate = *answer;
     // Only a server answers a client's request (RFC 4330 section 5); a client or a
     // broadcaster that echoes the nonce is not one.
     if ((candidate.LiVnMode & 0x07) != ServerMode)
@@ -60,6 +72,22 @@ TReplyVerdict JudgeReply(const TNtpPacket& request, std::span<const std::uint8_t
 
     reply = candidate;
     return TReplyVerdict::Accepted;
+}
+
+TReplyVerdict JudgeAuthenticatedReply(const TNtpPacket& request, std::span<const std::uint8_t> datagram,
+                                      const TNtsAssociation& association, TNtpPacket& reply)
+{
+    if (!AnswerTo(request, datagram))
+        return TReplyVerdict::Stray;
+    switch (association.OpenReply(datagram)) {
+    case TNtsReplyVerdict::Authentic:
+        return JudgeReply(request, datagram, reply);
+    case TNtsReplyVerdict::Nak:
+        return TReplyVerdict::Unusable;
+    case TNtsReplyVerdict::Unauthentic:
+        break;
+    }
+    return TReplyVerdict::Stray;
 }
 
 TDayTime TimestampToDayTime(std::uint32_t seconds, std::uint32_t fraction)
@@ -91,7 +119,7 @@ void TSNTPSend::DrainQueuedDatagrams()
         Socket->RecvBuffer(discard, sizeof discard);
 }
 
-bool TSNTPSend::SendRequest(const TNtpPacket& request)
+bool TSNTPSend::SendRequest(std::span<const std::uint8_t> datagram)
 {
     Socket->Connect(ServerHost, ServerPort);
     for (;;) {
@@ -101,8 +129,8 @@ bool TSNTPSend::SendRequest(const TNtpPacket& request)
         if (Socket->LastError() == 0) {
             // Whatever is queued already answers an earlier request, not this one.
             DrainQueuedDatagrams();
-            const int sent = Socket->SendBuffer(&request, sizeof request);
-            if (sent == static_cast<int>(sizeof request))
+            const int sent = Socket->SendBuffer(datagram.data(), static_cast<int>(datagram.size()));
+            if (sent == static_cast<int>(datagram.size()))
                 return true;
             // Part of it left: that address took a request, and no other may get a second.
             if (sent >= 0)
@@ -116,13 +144,36 @@ bool TSNTPSend::SendRequest(const TNtpPacket& request)
     }
 }
 
-bool TSNTPSend::RequestTime()
+bool TSNTPSend::DrawRandom(std::uint64_t& nonce, TNtsRequestRandom& ntsRandom)
 {
-    // Without a nonce there is no request to make: nothing is asked of the network.
-    std::uint64_t nonce = 0;
     NonceError = 0;
     if (!FillRandom(&nonce, sizeof nonce, NonceError))
         return false;
+    return !NtsServer || (FillRandom(ntsRandom.UniqueId.data(), ntsRandom.UniqueId.size(), NonceError) &&
+                          FillRandom(ntsRandom.Nonce.data(), ntsRandom.Nonce.size(), NonceError));
+}
+
+bool TSNTPSend::RequestTime()
+{
+    // Without a nonce there is no request to make: nothing is asked of the network, and no
+    // authenticated answer comes.
+    NtsOutcome = TNtsOutcome::NoAuthenticatedAnswer;
+    std::uint64_t nonce = 0;
+    TNtsRequestRandom ntsRandom;
+    if (!DrawRandom(nonce, ntsRandom))
+        return false;
+
+    // The keys first; without them no request may leave, sealed or not.
+    std::optional<TNtsAssociation> association;
+    if (NtsServer) {
+        const TNtsOutcome exchanged = ExchangeKeys(*NtsServer, association);
+        if (exchanged != TNtsOutcome::Authenticated) {
+            NtsOutcome = exchanged;
+            return false;
+        }
+        ServerHost = association->NtpServer();
+        ServerPort = std::to_string(association->NtpPort());
+    }
 
     // No socket could be had when the object was made (no descriptor was free then): ask
     // again, so that the error kept is this call's own cause.
@@ -131,26 +182,38 @@ bool TSNTPSend::RequestTime()
         if (!Socket->HasSocket())
             return false;
     }
-    const TNtpPacket request = BuildRequest(nonce);
-    if (!SendRequest(request))
+    TNtpPacket request = BuildRequest(nonce);
+    if (association)
+        request.LiVnMode = AuthenticatedRequestHeader;
+    std::uint8_t header[sizeof request];
+    std::memcpy(header, &request, sizeof request);
+    // An NTS request is the same header with the fields that prove it after it.
+    std::vector<std::uint8_t> datagram(header, header + sizeof header);
+    if (association && !association->SealRequest(header, ntsRandom, datagram))
+        return false;
+    if (!SendRequest(datagram))
         return false;
 
+    // One datagram per receive, into room for one message: a longer datagram arrives cut
+    // to its first 48 bytes, all of it that counts; an NTS reply, whole.
+    std::vector<std::uint8_t> received(association ? MaxAuthenticatedReplySize : sizeof(TNtpPacket));
     // One deadline for the answer, however many strays come before it.
     const TDeadline deadline(TimeoutMs);
     for (int left = deadline.MillisecondsLeft(); left > 0; left = deadline.MillisecondsLeft()) {
         if (!Socket->CanRead(left))
             return false;
-        // One datagram per receive, into room for one message: a longer datagram arrives cut
-        // to its first 48 bytes, all of it that counts.
-        std::uint8_t datagram[sizeof(TNtpPacket)];
-        const int delivered = Socket->RecvBuffer(datagram, sizeof datagram);
+        const int delivered = Socket->RecvBuffer(received.data(), static_cast<int>(received.size()));
         // An error that the system reports on the socket, such as a port that refused the
         // request, is this exchange's end.
         if (delivered < 0)
             return false;
 
-        switch (JudgeReply(request, {datagram, static_cast<std::size_t>(delivered)}, Reply)) {
+        const std::span<const std::uint8_t> reply(received.data(), static_cast<std::size_t>(delivered));
+        switch (association ? JudgeAuthenticatedReply(request, reply, *association, Reply)
+                            : JudgeReply(request, reply, Reply)) {
         case TReplyVerdict::Accepted:
+            if (association)
+                NtsOutcome = TNtsOutcome::Authenticated;
             ServerTime = TimestampToDayTime(Reply.TransmitSeconds, Reply.TransmitFraction);
             return true;
         case TReplyVerdict::Unusable:

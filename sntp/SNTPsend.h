@@ -2,10 +2,14 @@
 
 #include "BlockSocket.h"
 #include "DayTime.h"
+#include "NtsAddress.h"
+#include "NtsAssociation.h"
+#include "NtsOutcome.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -45,6 +49,14 @@ static_assert(offsetof(TNtpPacket, TransmitFraction) == 44);
 // Byte 0 of every request: leap indicator 0, version 3, mode 3 (client).
 inline constexpr std::uint8_t ClientRequestHeader = 0x1B;
 
+// Byte 0 of an NTS request: leap indicator 0, version 4, mode 3. Extension fields exist
+// from NTP version 4 on (RFC 7822), and NTS servers read them only there.
+inline constexpr std::uint8_t AuthenticatedRequestHeader = 0x23;
+
+// The largest datagram read for an NTS reply: the most that one UDP datagram over IPv4
+// carries. An authenticator cut short would never verify.
+inline constexpr std::size_t MaxAuthenticatedReplySize = 65507;
+
 // The request: the client header and, as transmit timestamp, the 8 bytes of `nonce` that
 // the server must echo as the reply's originate timestamp. Everything else is zero.
 TNtpPacket BuildRequest(std::uint64_t nonce);
@@ -63,6 +75,13 @@ enum class TReplyVerdict {
 // Judges a received datagram against the request it may answer. When accepted, its first
 // 48 bytes are copied into `reply`; otherwise `reply` is left alone.
 TReplyVerdict JudgeReply(const TNtpPacket& request, std::span<const std::uint8_t> datagram, TNtpPacket& reply);
+
+// Judges a datagram against an NTS request made through `association`. A datagram that
+// does not echo the nonce, or does but is not proven by the server's key, is Stray: anyone
+// on the path could have sent it, so it neither ends the wait nor gives a time. The
+// server's NTS NAK is Unusable; an authentic reply is judged as JudgeReply judges one.
+TReplyVerdict JudgeAuthenticatedReply(const TNtpPacket& request, std::span<const std::uint8_t> datagram,
+                                      const TNtsAssociation& association, TNtpPacket& reply);
 
 // An NTP timestamp (both words in network order, as in the packet) as a UTC TDayTime with
 // whole milliseconds; the fraction below a millisecond is dropped, never rounded.
@@ -83,6 +102,10 @@ public:
     // Reply and ServerTime then hold it, otherwise they are unchanged, and
     // Socket->LastError() keeps any socket error and NonceError any error of the random
     // source. Raises nothing.
+    // With NtsServer set, the request goes over NTS instead: first the key exchange with
+    // that server (at most KeTimeoutMs), which sets ServerHost and ServerPort to the NTP
+    // server it names, then the sealed request, and only an authenticated reply is
+    // accepted. Nothing is sent unsealed; NtsOutcome says how it ended.
     bool RequestTime();
 
     std::unique_ptr<TUDPBlockSocket> Socket;
@@ -95,8 +118,13 @@ public:
     // The random source's error code when the last call could not draw its request's nonce
     // (it then asked nothing of the network); 0 otherwise.
     int NonceError = 0;
+    // The server to ask over NTS; none for plain SNTP.
+    std::optional<TNtsAddress> NtsServer;
+    // How the last call with NtsServer ended.
+    TNtsOutcome NtsOutcome = TNtsOutcome::NoAuthenticatedAnswer;
 
 private:
+    bool DrawRandom(std::uint64_t& nonce, TNtsRequestRandom& ntsRandom);
     void DrainQueuedDatagrams();
-    bool SendRequest(const TNtpPacket& request);
+    bool SendRequest(std::span<const std::uint8_t> datagram);
 };

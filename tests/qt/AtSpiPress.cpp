@@ -5,7 +5,9 @@
 // presses "Get time" while a loopback server on 127.0.0.1:123 answers with noon at UTC+8
 // on 2026-12-15, and prints the status label's text once it changes and the event that
 // tells a screen reader so has come. Needs root (port 123), in a network namespace of its
-// own.
+// own. A HOST of the form nts://NAME is answered by chronyd with NTS instead (the one that
+// NTPCLOCK_CHRONYD names, with the certificate of nts-net.sh for nts.test; NTP on port
+// 11123, which its key exchange tells), and the server on port 123 must hear nothing.
 //   atspi-press SESSION_BUS_ADDRESS HOST LISTENING_FILE
 // LISTENING_FILE is made once the registry knows what this listens for: the window is to be
 // started after that, as programs start on a desktop where the screen reader runs already.
@@ -14,7 +16,9 @@
 // none of the events asked for.
 // Exit status 0 when all of that held, 1 otherwise; the reasons go to stderr.
 
+#include "ChronyServer.h"
 #include "LoopbackResponder.h"
+#include "NtsNetwork.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -363,6 +367,10 @@ int Press(const QString& sessionAddress, const QString& host, const QString& lis
             return std::vector<TScriptedDatagram>{{ServerReply(request, NoonAtUtcPlus8)}};
         },
         123);
+    std::optional<TChronyServer> chronyd;
+    const bool nts = host.startsWith(QStringLiteral("nts://"), Qt::CaseInsensitive);
+    if (nts)
+        chronyd.emplace(11123, true, "127.0.0.1", NtsServiceWith("nts.test"));
     const QDeadlineTimer start(StartTimeoutMs);
     TBus session(sessionAddress, QStringLiteral("session"));
     const std::optional<QString> address = AccessibilityBus(session, start);
@@ -404,6 +412,8 @@ int Press(const QString& sessionAddress, const QString& host, const QString& lis
         return Fail("the status label still says \"未連接!\" 60 s after the press", server);
     if (!AnnouncesStatus(events, window->Status, status))
         return Fail("a screen reader is not told of the new status", server);
+    if (nts && server.Requests() != 0)
+        return Fail("a plain NTP request went out for an nts:// address", server);
     std::printf("%s\n", status.toUtf8().constData());
     return 0;
 }

@@ -1,11 +1,14 @@
-// Presses of Button1 that reach the command: a real exchange on loopback, and a socket
-// library that cannot be loaded.
+// Presses of Button1 that reach the command: a real exchange on loopback, one over NTS with
+// a real chronyd in the NTS test network (scripts/nts-net.sh), and a socket library that
+// cannot be loaded.
 
 #include "AppTitle.h"
+#include "ChronyServer.h"
 #include "Form1Fixture.h"
 #include "IPv6Network.h"
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
+#include "NtsNetwork.h"
 #include "PrivateNetwork.h"
 
 #include <QApplication>
@@ -13,10 +16,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -130,6 +136,38 @@ TEST(IPv6Network, Form1ShowsTheTimeOfAServerOverIPv6)
     }
     EXPECT_TRUE(loopback.WaitForAnswered(2));
     EXPECT_TRUE(global.WaitForAnswered(1));
+}
+
+// The user types an nts:// address and sees the server's time, the machine's as chronyd
+// serves it, at UTC+8 in the Taiwanese settings the test runs in, and the marker after it,
+// the whole line in view.
+TEST(Form1NtsNetwork, ShowsTheAuthenticatedTimeWithTheMarker)
+{
+    SKIP_OUTSIDE_NTS_NETWORK();
+    SKIP_WITHOUT_CHRONYD();
+    TChronyServer chronyd(123, true, "127.0.0.1", NtsServiceWith("nts.test"));
+    const auto form = OpenForm1();
+    form->Edit1->setText("nts://nts.test");
+    const std::time_t before = std::time(nullptr);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+    // "2026/12/15 下午 12:00:00（NTS 已驗證）": date, morning or afternoon, 12-hour time.
+    const QString text = form->Label2->text();
+    const QRegularExpression shown(
+        QStringLiteral("^(\\d{4})/(\\d{2})/(\\d{2}) (上午|下午) (\\d{1,2}):(\\d{2}):(\\d{2})（NTS 已驗證）$"));
+    const QRegularExpressionMatch match = shown.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    std::tm local{};
+    local.tm_year = match.captured(1).toInt() - 1900;
+    local.tm_mon = match.captured(2).toInt() - 1;
+    local.tm_mday = match.captured(3).toInt();
+    local.tm_hour = match.captured(5).toInt() % 12 + (match.captured(4) == QStringLiteral("下午") ? 12 : 0);
+    local.tm_min = match.captured(6).toInt();
+    local.tm_sec = match.captured(7).toInt();
+    const std::time_t utc = timegm(&local) - 8 * 3600;
+    EXPECT_GE(utc, before - 1) << text.toStdString();
+    EXPECT_LE(utc, std::time(nullptr) + 1) << text.toStdString();
+    EXPECT_EQ(form->Label2->size(), form->Label2->sizeHint());
 }
 
 } // namespace

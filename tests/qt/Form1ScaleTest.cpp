@@ -2,6 +2,7 @@
 // the display announces: CMakeLists.txt runs it at each scale a desktop can set.
 
 #include "Form1Fixture.h"
+#include "GetTime.h"
 #include "LoopbackResponder.h"
 #include "PrivateNetwork.h"
 
@@ -67,6 +68,14 @@ TEST(PrivateNetwork, Form1ShowsEveryControlWholeAfterAPress)
     EXPECT_TRUE(view.contains(InWindow(form->Label2, form.get())))
         << "Label2 at " << Text(InWindow(form->Label2, form.get())) << " outside the view " << Text(view);
     EXPECT_GE(form->Label2->width(), form->Label2->sizeHint().width()) << "Label2 cuts its text";
+    // The longest texts a press can show, those of an nts:// server, fit the same view whole.
+    const std::string timeText = form->Label2->text().toStdString();
+    for (const std::string& text : {NtsFailureText(TNtsOutcome::Untrusted), NtsFailureText(TNtsOutcome::NoNts),
+                                    NtsFailureText(TNtsOutcome::NoAuthenticatedAnswer), timeText + NtsMarker}) {
+        const int right = InWindow(form->Label2, form.get()).x() +
+                          form->Label2->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+        EXPECT_LE(right, view.right()) << text << " would end outside the view " << Text(view);
+    }
     EXPECT_LT(form->Button1->fontMetrics().horizontalAdvance(form->Button1->text()), form->Button1->width())
         << "Button1 cuts its caption";
     EXPECT_GE(form->font().pixelSize(), 10) << "the font is smaller than on the designer's screen";

@@ -21,16 +21,16 @@ extern char** environ;
 
 namespace {
 
-// chronyd holds its port once it serves; until then the port can still be bound.
-bool CanBind(const std::string& host, std::uint16_t port)
+// chronyd holds its ports once it serves; until then they can still be bound.
+bool CanBind(const std::string& host, std::uint16_t port, int type = SOCK_DGRAM)
 {
     addrinfo hints{};
-    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_socktype = type;
     hints.ai_flags = AI_NUMERICHOST;
     addrinfo* address = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &address) != 0)
         throw std::runtime_error("not an address for chronyd: " + host);
-    const int s = socket(address->ai_family, SOCK_DGRAM, 0);
+    const int s = socket(address->ai_family, type, 0);
     const bool free = s >= 0 && bind(s, address->ai_addr, address->ai_addrlen) == 0;
     if (s >= 0)
         close(s);
@@ -46,7 +46,8 @@ std::string TChronyServer::Binary()
     return path ? path : "";
 }
 
-TChronyServer::TChronyServer(std::uint16_t port, bool synchronised, const std::string& address)
+TChronyServer::TChronyServer(std::uint16_t port, bool synchronised, const std::string& address,
+                             const std::optional<TNtsService>& nts)
 {
     // A text that is no address throws here, before anything is made or started.
     CanBind(address, port);
@@ -62,6 +63,14 @@ TChronyServer::TChronyServer(std::uint16_t port, bool synchronised, const std::s
                           << (synchronised ? "local stratum 10\n" : "") << "cmdport 0\n"
                           << "pidfile " << FFolder << "/chronyd.pid\n"
                           << "driftfile " << FFolder << "/chrony.drift\n";
+    // One process: the key exchange is answered by chronyd itself, not by helpers it forks.
+    if (nts)
+        std::ofstream(config, std::ios::app) << "ntsservercert " << nts->Certificate << "\n"
+                                             << "ntsserverkey " << nts->Key << "\n"
+                                             << "ntsport " << nts->KeyExchangePort << "\n"
+                                             << "ntsdumpdir " << FFolder << "\n"
+                                             << "ntsprocesses 0\n"
+                                             << (nts->NtpServer.empty() ? "" : "ntsntpserver " + nts->NtpServer + "\n");
 
     const std::string binary = Binary();
     const std::string log = FFolder + "/chronyd.log";
@@ -78,16 +87,19 @@ TChronyServer::TChronyServer(std::uint16_t port, bool synchronised, const std::s
         throw std::runtime_error("cannot start " + binary);
     }
 
-    // Ready once it holds its port; bounded (60 s, for a machine busy with disk work) so that
+    // Ready once it holds its ports; bounded (60 s, for a machine busy with disk work) so that
     // a broken chronyd fails the test, not hangs it.
-    for (int i = 0; i < 3000 && CanBind(address, port); ++i) {
+    const auto serving = [&] {
+        return !CanBind(address, port) && !(nts && CanBind(address, nts->KeyExchangePort, SOCK_STREAM));
+    };
+    for (int i = 0; i < 3000 && !serving(); ++i) {
         if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
             FPid = -1; // it exited; its log says why
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (CanBind(address, port)) {
+    if (!serving()) {
         std::string reason = "chronyd did not start:";
         std::ifstream lines(log);
         for (std::string line; std::getline(lines, line);)

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -17,13 +18,13 @@ namespace {
 
 struct TRun {
     int Status = -1;
-    std::string Output; // standard output only
+    std::string Output; // standard output, and standard error where asked for
 };
 
-TRun RunQuery(const std::string& arguments)
+TRun RunQuery(const std::string& arguments, const char* errors = "2>/dev/null")
 {
     TRun run;
-    FILE* pipe = popen((std::string(SNTP_QUERY) + " " + arguments + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = popen((std::string(SNTP_QUERY) + " " + arguments + " " + errors).c_str(), "r");
     char buffer[256];
     while (pipe && std::fgets(buffer, sizeof buffer, pipe))
         run.Output += buffer;
@@ -88,6 +89,22 @@ TEST(SntpQuery, ExitStatusTellsFailureAndMisuse)
 
 // The tool takes a server as the window does: an IPv6 address in brackets, a name with
 // only an IPv6 address, and a name whose IPv4 address has no route here.
+// An nts:// server: a malformed address fails with the phrase scripts look for, and
+// nothing more; a port argument beside it is misuse, as the address carries its own.
+TEST(SntpQuery, NtsAddressFailuresSayWhy)
+{
+    for (const char* address : {"nts://", "NTS://host:", "nts://host:0", "nts://[::1"}) {
+        const TRun run = RunQuery(std::string("'") + address + "'", "2>&1");
+        EXPECT_EQ(run.Status, 1) << address;
+        EXPECT_EQ(run.Output.rfind("sntp-query: malformed nts:// address", 0), 0u) << run.Output;
+        EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << run.Output;
+    }
+    EXPECT_EQ(RunQuery("nts://127.0.0.1 123").Status, 2);
+    const TRun refused = RunQuery("nts://127.0.0.1:1", "2>&1");
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Output, "sntp-query: server offers no NTS: nts://127.0.0.1:1\n");
+}
+
 TEST(IPv6Network, SntpQueryAsksOverIPv6)
 {
     SKIP_OUTSIDE_IPV6_NETWORK();

@@ -8,7 +8,9 @@
 #include "LoopbackResponder.h"
 #include "MissingSocketLibrary.h"
 #include "PrivateNetwork.h"
+#include "RecordingSocketLibrary.h"
 #include "SNTPsend.h"
+#include "WindowTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -60,25 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                        {.ShortDatePattern = "gg e/m/d", .Calendar = TCalendar::JapaneseEra},
                        "令和 1/5/1"}),
     CaseName());
-
-// The command's two ends: what the edit box holds and what the label shows.
-struct TWindowTexts {
-    std::string Edit1;
-    std::string Label2 = "未連接!";
-    int Reads = 0;
-
-    TTextSource Source()
-    {
-        return [this] {
-            ++Reads;
-            return Edit1;
-        };
-    }
-    TTextSink Sink()
-    {
-        return [this](const std::string& text) { Label2 = text; };
-    }
-};
 
 TEST(PrivateNetwork, CommandShowsServerTimeAtUtcPlus8ThenAFailureReplacesIt)
 {
@@ -144,6 +127,44 @@ TEST(GetTime, RandomSourceThatFailsShowsTheFailureText)
     TWindowTexts window{"127.0.0.1", "12/15/26 12:00:00 pm"};
     EXPECT_NO_THROW(Button1Click(window.Source(), window.Sink(), TRegionalSettings{}));
     EXPECT_EQ(window.Label2, "連不上主機!");
+}
+
+// The failure texts of "nts://" servers, exactly as the user reads them: a malformed text
+// ends at once, with nothing sent.
+TEST(GetTime, MalformedNtsTextShowsItsReasonAndSendsNothing)
+{
+    TRecordingSocketLibrary recorder;
+    for (const char* typed : {"nts://", "NTS://host:", "nts://host:ntp", "nts://host:0", "nts://host:65536",
+                              "nts://[::1", "nts://[::1]:"}) {
+        TWindowTexts window{typed};
+        Button1Click(window.Source(), window.Sink(), TRegionalSettings{});
+        EXPECT_EQ(window.Label2, "連不上主機!（NTS 位址格式錯誤）") << typed;
+    }
+    EXPECT_TRUE(recorder.Connects.empty());
+    EXPECT_TRUE(recorder.Sends.empty());
+}
+
+// A well-formed "nts://" text never falls back to plain SNTP: where the key exchange
+// cannot be had (a refused connection on Linux, no NTS at all in the Windows program), the
+// press ends with that reason and no datagram leaves.
+TEST(GetTime, NtsServerWithoutKeyExchangeShowsItsReasonAndSendsNothing)
+{
+    TRecordingSocketLibrary recorder;
+    TWindowTexts window{"nts://127.0.0.1:1"};
+    Button1Click(window.Source(), window.Sink(), TRegionalSettings{});
+#ifdef _WIN32
+    EXPECT_EQ(window.Label2, "連不上主機!（此版本不支援 NTS）");
+#else
+    EXPECT_EQ(window.Label2, "連不上主機!（伺服器不提供 NTS）");
+#endif
+    EXPECT_TRUE(recorder.Sends.empty());
+}
+
+TEST(GetTime, NtsReasonsAndMarkerAsTheUserReadsThem)
+{
+    EXPECT_EQ(NtsFailureText(TNtsOutcome::Untrusted), "連不上主機!（憑證不受信任或與主機名稱不符）");
+    EXPECT_EQ(NtsFailureText(TNtsOutcome::NoAuthenticatedAnswer), "連不上主機!（沒有收到經驗證的回應）");
+    EXPECT_STREQ(NtsMarker, "（NTS 已驗證）");
 }
 
 TEST(GetTime, MissingSocketLibraryLeavesTheLabelAndRaises)
