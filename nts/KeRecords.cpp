@@ -30,11 +30,18 @@ std::uint16_t Read16(std::span<const std::uint8_t> bytes)
     return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
 }
 
+void Append16(std::vector<std::uint8_t>& out, std::uint16_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+// A critical record of one 16-bit value.
 void AppendRecord(std::vector<std::uint8_t>& out, std::uint16_t type, std::uint16_t value)
 {
-    const std::uint16_t word = type | CriticalBit;
-    out.insert(out.end(), {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0, 2,
-                           static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
+    Append16(out, type | CriticalBit);
+    Append16(out, 2);
+    Append16(out, value);
 }
 
 // The one value a Next Protocol, AEAD or Port record may carry.
@@ -58,8 +65,8 @@ std::vector<std::uint8_t> BuildKeRequest()
     std::vector<std::uint8_t> request;
     AppendRecord(request, NextProtocol, ProtocolNtpV4);
     AppendRecord(request, AeadAlgorithm, AeadAesSivCmac256);
-    const std::uint16_t end = EndOfMessage | CriticalBit;
-    request.insert(request.end(), {static_cast<std::uint8_t>(end >> 8), static_cast<std::uint8_t>(end), 0, 0});
+    Append16(request, EndOfMessage | CriticalBit);
+    Append16(request, 0);
     return request;
 }
 
