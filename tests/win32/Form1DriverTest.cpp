@@ -1150,7 +1150,8 @@ RECT ExpectEveryControlWhole(const TProgram& program)
 class ScreenScaleTest : public ::testing::TestWithParam<DWORD> {};
 
 // After a press that shows a time, at each scale a user sets (100, 125, 150 and 200 %),
-// Button1 and the status label's whole text are in view without scrolling. Each runs alone
+// Button1 and the status label's whole text are in view without scrolling; so is the
+// longest text a press shows, the failure of an nts:// server with its reason. Each runs alone
 // in a Wine session that begins at its resolution (tests/win32/CMakeLists.txt).
 TEST_P(ScreenScaleTest, PressShowsEveryControlWhole)
 {
@@ -1161,6 +1162,10 @@ TEST_P(ScreenScaleTest, PressShowsEveryControlWhole)
     TProgram program;
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(DrawnAt(program, pixelsPerInch));
+    ASSERT_EQ(program.Press(L"nts://127.0.0.1"), L"連不上主機!（此版本不支援 NTS）");
+    ExpectEveryControlWhole(program);
+    // This program cannot ask over NTS, and nothing goes in plain SNTP instead.
+    EXPECT_EQ(server.Requests(), 0) << "a request left for an nts:// text";
     ASSERT_EQ(program.Press(L"127.0.0.1"), L"2026/12/15 下午 02:05:09");
 
     const RECT window = ExpectEveryControlWhole(program);
